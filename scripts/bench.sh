@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs every benchmark under bench/ and prints one line per figure: "name: value unit".
+set -euo pipefail
+build="${1:-build-release}"
+export QT_QPA_PLATFORM=offscreen
+status=0
+for b in "$build"/bench/bench_*; do
+  [ -x "$b" ] || continue
+  "$b" || status=1
+done
+exit $status

@@ -1,0 +1,113 @@
+#include "app/Startup.h"
+
+#include "app/BuildConfig.h"
+#include "app/TF_MAIN.h"
+#include "cards/encoder/Encoder.h"
+#include "common/Feedback.h"
+#include "common/HomeFolder.h"
+#include "common/MsgBox.h"
+#include "common/TF_WAIT.h"
+#include "data/Connection.h"
+#include "data/Database.h"
+#include "data/Housekeeping.h"
+#include "data/LocalSettings.h"
+#include "data/Parameters.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+bool CheckScreen()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s)
+        return false;
+    const QSize size = s->size();
+    return size.width() >= 1024 && size.height() >= 768;
+}
+
+void InstallWindowFeedback()
+{
+    Feedback::Handler h;
+    h.error = [](const QString& t) { MsgBox::error(t); };
+    h.info = [](const QString& t) { MsgBox::info(t); };
+    h.showWait = [](const QString& t) { ShowWait(t); };
+    h.hideWait = [] { HideWait(); };
+    Feedback::install(h);
+    ConnectHooks hooks;
+    hooks.confirm = [](const QString& q) { return MsgBox::ask(q); };
+    hooks.wizard = [] { return false; };
+    SetConnectHooks(hooks);
+}
+
+namespace {
+bool PrepareLogin()
+{
+    if (!PurgeOldData())
+        return false;
+    if (!LoadParameters()) {
+        MsgBox::error(QueryErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool hasArg(const QStringList& args, const char* name) { return args.contains(QLatin1String(name)); }
+} // namespace
+
+int RunLockDesk(QApplication& app)
+{
+    const QStringList args = app.arguments();
+    HomeFolder::set(HomeFolder::resolve(args));
+    const int kindIndex = args.indexOf(QStringLiteral("--database-kind"));
+    if (kindIndex > 0 && kindIndex + 1 < args.size())
+        LocalSettings::SetDatabaseKind(args.at(kindIndex + 1).toInt() == 2 ? 2 : 1);
+
+    // 1. Screen
+    if (!CheckScreen()) {
+        MsgBox::info(QObject::tr("显示器分辨率不能低于1024 x 768！"));
+        return 1;
+    }
+    // 2.-3. Language, wait window and data module
+    InstallWindowFeedback();
+    WaitWindow();
+    auto* data = new TMYDATA;
+    MYDATA = data;
+    auto cleanup = [&] {
+        HideWait();
+        delete data;
+        MYDATA = nullptr;
+        delete WaitWindow();
+    };
+    // 4. Database
+    if (!ConnectDatabase()) {
+        cleanup();
+        return 1;
+    }
+    HideWait();
+    // 7. Purge, parameters, login
+    if (!PrepareLogin()) {
+        cleanup();
+        return 1;
+    }
+    // 9. Encoder start-up calls
+    TheEncoder().SetLockMode(Build::LockMode);
+    TheEncoder().SetGuestAdress(20);
+    // 10. Main window
+    TF_MAIN main;
+    main.show();
+    if (hasArg(args, "--exit-when-shown")) {
+        // Used by the start-up benchmark: leave as soon as the first frame is up.
+        QTimer::singleShot(0, &app, [&] {
+            std::printf("shown\n");
+            std::fflush(stdout);
+            app.quit();
+        });
+    }
+    const int rc = app.exec();
+    cleanup();
+    return rc;
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The program's folder: LockData.db, SQL.ini, user.ini, oem.ini, BackGround.bmp, Web/
+// and cards/ live here. Chosen by --home DIR, else $LOCKDESK_HOME, else the standard
+// per-user data location.
+namespace HomeFolder {
+QString resolve(const QStringList& arguments); // does not create anything
+void set(const QString& path);
+QString path();                       // absolute, without trailing slash
+QString file(const QString& name);    // path() + "/" + name
+bool ensureExists(QString* error);    // creates the folder (owner-only) when missing
+} // namespace HomeFolder

@@ -1,0 +1,69 @@
+#include "common/MsgBox.h"
+
+#include <QApplication>
+#include <QList>
+
+namespace {
+bool g_test = false;
+QList<QMessageBox::StandardButton> g_answers;
+QStringList g_shown;
+
+QMessageBox::StandardButton defaultAnswer(QMessageBox::StandardButtons buttons)
+{
+    for (auto b : {QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Retry})
+        if (buttons & b)
+            return b;
+    return QMessageBox::Ok;
+}
+} // namespace
+
+QString MsgBox::caption() { return QObject::tr("提示信息"); }
+
+QMessageBox::StandardButton MsgBox::show(const QString& text, Icon icon, QMessageBox::StandardButtons buttons,
+                                         QWidget* parent, QMessageBox::StandardButton defaultButton)
+{
+    if (g_test) {
+        g_shown << text;
+        if (!g_answers.isEmpty())
+            return g_answers.takeFirst();
+        return defaultAnswer(buttons);
+    }
+    QApplication::beep();
+    QMessageBox::Icon qicon = QMessageBox::Information;
+    switch (icon) {
+    case Information: qicon = QMessageBox::Information; break;
+    case Warning: qicon = QMessageBox::Warning; break;
+    case Question: qicon = QMessageBox::Question; break;
+    case Error: qicon = QMessageBox::Critical; break;
+    }
+    QMessageBox box(qicon, caption(), text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void MsgBox::info(const QString& text, QWidget* parent) { show(text, Information, QMessageBox::Ok, parent); }
+void MsgBox::warn(const QString& text, QWidget* parent) { show(text, Warning, QMessageBox::Ok, parent); }
+void MsgBox::error(const QString& text, QWidget* parent) { show(text, Error, QMessageBox::Ok, parent); }
+
+bool MsgBox::ask(const QString& text, QWidget* parent)
+{
+    return show(text, Question, QMessageBox::Yes | QMessageBox::No, parent) == QMessageBox::Yes;
+}
+
+bool MsgBox::retry(const QString& text, QWidget* parent)
+{
+    return show(text, Warning, QMessageBox::Retry | QMessageBox::Cancel, parent) == QMessageBox::Retry;
+}
+
+void MsgBox::setTestMode(bool on)
+{
+    g_test = on;
+    g_answers.clear();
+    g_shown.clear();
+}
+bool MsgBox::testMode() { return g_test; }
+void MsgBox::setNextAnswer(QMessageBox::StandardButton answer) { g_answers << answer; }
+QStringList MsgBox::shownTexts() { return g_shown; }
+QString MsgBox::lastText() { return g_shown.isEmpty() ? QString() : g_shown.last(); }
+void MsgBox::clearShown() { g_shown.clear(); }

@@ -1,0 +1,144 @@
+#include "data/Connection.h"
+
+#include "common/Feedback.h"
+#include "common/HomeFolder.h"
+#include "data/Database.h"
+#include "data/Dialect.h"
+#include "data/LocalSettings.h"
+#include "data/Parameters.h"
+#include "data/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+ConnectHooks g_hooks;
+
+QString tr(const char* s) { return QCoreApplication::translate("Connection", s); }
+
+bool homeHasProgramFiles()
+{
+    const QDir home(HomeFolder::path());
+    for (const char* name : {"SQL.ini", "user.ini", "oem.ini", "LockDesk.ini", "BackGround.bmp", "Web", "cards"})
+        if (home.exists(QLatin1String(name)))
+            return true;
+    return false;
+}
+
+bool fail(const QString& text)
+{
+    Feedback::hideWait();
+    Feedback::error(text);
+    return false;
+}
+
+QString connectError(const QString& detail)
+{
+    QString t = tr("连接数据库失败！");
+    if (!detail.isEmpty())
+        t += QStringLiteral("\n\n") + detail;
+    return t;
+}
+
+bool openSqlite()
+{
+    QString err;
+    if (!HomeFolder::ensureExists(&err))
+        return fail(connectError(tr("无法建立文件夹 %1").arg(err)));
+    const QString file = HomeFolder::file(QStringLiteral("LockData.db"));
+    if (!QFileInfo::exists(file)) {
+        if (homeHasProgramFiles()) {
+            Feedback::hideWait();
+            const QString q = tr("数据库文件 %1 不存在！\n\n是否建立新的数据库？").arg(QDir::toNativeSeparators(file));
+            if (g_hooks.confirm && !g_hooks.confirm(q))
+                return false;
+            Feedback::showWait(tr("正在连接数据库，请稍侯..."));
+        }
+        if (!CreateSqliteDatabase(file, &err))
+            return fail(connectError(err));
+    }
+    if (!MYDATA->OpenSqlite(file, true))
+        return fail(ConnectErrorText());
+    LocalSettings::RestrictToOwner(file);
+    return true;
+}
+
+bool openPostgres()
+{
+    QString server = LocalSettings::Server();
+    if (server.isEmpty()) {
+        Feedback::hideWait();
+        if (!g_hooks.wizard || !g_hooks.wizard())
+            return false;
+        server = LocalSettings::Server();
+        if (server.isEmpty())
+            return false;
+        Feedback::showWait(tr("正在连接数据库，请稍侯..."));
+    }
+    if (!MYDATA->OpenPostgres(server, DatabaseName(), LocalSettings::DatabaseUser(), LocalSettings::DatabasePassword()))
+        return fail(ConnectErrorText());
+    return true;
+}
+} // namespace
+
+void SetConnectHooks(const ConnectHooks& hooks) { g_hooks = hooks; }
+
+bool CreateSqliteDatabase(const QString& file, QString* error)
+{
+    const QString tmp = file + QStringLiteral(".new");
+    QFile::remove(tmp);
+    QFile::remove(tmp + QStringLiteral("-wal"));
+    QFile::remove(tmp + QStringLiteral("-shm"));
+    bool ok = false;
+    {
+        TMYDATA db(QStringLiteral("CREATE_DB"));
+        TMYDATA* previous = MYDATA;
+        MYDATA = &db;
+        if (db.OpenSqlite(tmp, false)) {
+            ok = Schema::CreateAll(&db) && db.OpenQuery(db.QPARA, QStringLiteral("SELECT * FROM SysPara")) >= 0 &&
+                 EnsureDefaultRows();
+            if (!ok && error)
+                *error = db.LastProviderError();
+            db.QPARA.close();
+            // Fold the write-ahead log back so the file stands alone before it is renamed.
+            db.ExecSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            db.ExecSql(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        } else if (error) {
+            *error = db.LastProviderError();
+        }
+        db.Close();
+        MYDATA = previous;
+    }
+    if (ok) {
+        LocalSettings::RestrictToOwner(tmp);
+        ok = QFile::rename(tmp, file);
+        if (!ok && error)
+            *error = QDir::toNativeSeparators(file);
+    }
+    if (!ok) {
+        QFile::remove(tmp);
+        QFile::remove(tmp + QStringLiteral("-wal"));
+        QFile::remove(tmp + QStringLiteral("-shm"));
+        QFile::remove(tmp + QStringLiteral("-journal"));
+    }
+    return ok;
+}
+
+bool ConnectDatabase()
+{
+    Feedback::showWait(tr("正在连接数据库，请稍侯..."));
+    MYDATA->Close();
+    QString bad;
+    if (!LocalSettings::FilesReadable(&bad))
+        return fail(tr("打开文件%1失败！").arg(bad));
+    const bool opened = LocalSettings::DatabaseKind() == 2 ? openPostgres() : openSqlite();
+    if (!opened)
+        return false;
+    if (!UpgradeSchema())
+        return false;
+    if (MYDATA->OpenQuery(MYDATA->QPARA, QStringLiteral("SELECT * FROM SysPara")) < 0)
+        return fail(QueryErrorText());
+    return EnsureDefaultRows();
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+// Settings kept in files of the home folder.
+//  LockDesk.ini  [Database] Kind = 1 embedded (default) | 2 PostgreSQL server
+//                [Login] InitialAdminPassword   (default 856)
+//                [Network] BroadcastAddress     (default 255.255.255.255)
+//  SQL.ini       [MSSQL] Server = host[:port]   (written by the connection wizard)
+//                [MSSQL] Password               (database password, default 9273; owner-only file)
+namespace LocalSettings {
+int DatabaseKind();
+void SetDatabaseKind(int kind);           // overrides the file (tests, --database-kind)
+QString Server();                         // empty when not configured
+bool WriteServer(const QString& server);  // also makes SQL.ini owner-only
+QString DatabaseUser();                   // LockUser
+QString DatabasePassword();
+QString InitialAdminPassword();
+QString BroadcastAddress();
+// False when an existing settings file cannot be read or parsed; names the file.
+bool FilesReadable(QString* badFile);
+void RestrictToOwner(const QString& file);
+} // namespace LocalSettings

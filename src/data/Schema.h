@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TMYDATA;
+
+// The catalogue of tables, written once and rendered in each back end's dialect.
+namespace Schema {
+constexpr int CurrentVersion = 115;
+
+// CREATE statements (tables, then indexes) for a database as it stood at `version`
+// (115 = today's). Older versions exist so the upgrade ladder can be tested.
+QStringList CreateStatements(bool postgres, int version = CurrentVersion);
+// The PostgreSQL creation script: batches separated by lines reading GO.
+QString InitSqlText();
+// Creates every table in one transaction and stamps the version. False on any failure
+// (nothing is left half-created).
+bool CreateAll(TMYDATA* db, int version = CurrentVersion);
+// The upgrade statements that run when the stored version is below `below`.
+QStringList LadderStep(bool postgres, int below);
+QStringList TableNames();
+} // namespace Schema
+
+// Runs once per start before SysPara is read: stamps an empty Version table, brings an
+// older database up to the current version. Shows QueryErrorText and returns false only
+// when the Version table cannot be read.
+bool UpgradeSchema();

@@ -1,0 +1,51 @@
+#include "users/Password.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace {
+constexpr int Iterations = 60000;
+constexpr int SaltBytes = 16;
+constexpr int HashBytes = 32;
+const QLatin1String Scheme("pbkdf2-sha256");
+
+QByteArray derive(const QString& plain, const QByteArray& salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt, iterations, HashBytes);
+}
+} // namespace
+
+QString EncodePassword(const QString& plain)
+{
+    QByteArray salt(SaltBytes, 0);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), SaltBytes / 4);
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(Scheme)
+        .arg(Iterations)
+        .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(derive(plain, salt, Iterations).toHex()));
+}
+
+bool VerifyPassword(const QString& plain, const QString& stored)
+{
+    if (stored.isEmpty())
+        return plain.isEmpty();
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts.at(0) != Scheme)
+        return false;
+    bool ok = false;
+    const int iterations = parts.at(1).toInt(&ok);
+    if (!ok || iterations < 1 || iterations > 10000000)
+        return false;
+    const QByteArray salt = QByteArray::fromHex(parts.at(2).toLatin1());
+    const QByteArray expected = QByteArray::fromHex(parts.at(3).toLatin1());
+    if (salt.isEmpty() || expected.size() != HashBytes)
+        return false;
+    const QByteArray got = derive(plain, salt, iterations);
+    // Constant-time comparison.
+    unsigned char diff = 0;
+    for (int i = 0; i < HashBytes; ++i)
+        diff |= static_cast<unsigned char>(got.at(i) ^ expected.at(i));
+    return diff == 0;
+}
