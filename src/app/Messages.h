@@ -12,7 +12,7 @@ constexpr QEvent::Type OpenRecordForm = QEvent::Type(0x8401);  // WM_OPEN_RECORD
 constexpr QEvent::Type OpenGuestCard = QEvent::Type(0x8800);   // WM_OPEN_GUEST_CARD
 constexpr QEvent::Type OpenGroupCard = QEvent::Type(0x8801);   // WM_OPEN_GROUP_CARD
 constexpr QEvent::Type StaffPageActivated = QEvent::Type(0x8802);
-constexpr QEvent::Type SysPagePageActivated = QEvent::Type(0x8803);
+constexpr QEvent::Type SysCardPageActivated = QEvent::Type(0x8803);
 constexpr QEvent::Type RoomStatusActivated = QEvent::Type(0x8804);
 
 // Change codes of DataChanged.
