@@ -4,7 +4,7 @@ set -euo pipefail
 build="${1:-build-release}"
 export QT_QPA_PLATFORM=offscreen
 status=0
-for b in "$build"/bench/bench_*; do
+for b in $(find "$build/bench" -maxdepth 2 -type f -name "bench_*" -perm -u+x | sort); do
   [ -x "$b" ] || continue
   "$b" || status=1
 done
