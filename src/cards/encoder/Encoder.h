@@ -7,28 +7,31 @@
 // library with its results. 0 is success; the other codes below are what callers test.
 namespace EncoderResult {
 constexpr uint32_t Success = 0;
-constexpr uint32_t Timeout = 258;                // WAIT_TIMEOUT
-constexpr uint32_t Cancelled = 1223;             // ERROR_CANCELLED
-constexpr uint32_t NoSmartCard = 0x8010000C;     // SCARD_E_NO_SMARTCARD
-constexpr uint32_t RemovedCard = 0x80100069;     // SCARD_W_REMOVED_CARD
+constexpr uint32_t Timeout = 258;            // WAIT_TIMEOUT
+constexpr uint32_t Cancelled = 1223;         // ERROR_CANCELLED
+constexpr uint32_t NoSmartCard = 0x8010000C; // SCARD_E_NO_SMARTCARD
+constexpr uint32_t RemovedCard = 0x80100069; // SCARD_W_REMOVED_CARD
 // Card errors of the encoder library (texts in CardErrorText).
 constexpr uint32_t ErrBase = 0xFFFF0000;
-constexpr uint32_t CardExchanged = 0xFFFF0002;   // another card was put on between two calls
+constexpr uint32_t CardExchanged = 0xFFFF0002; // another card was put on between two calls
 constexpr uint32_t BlankCard = 0xFFFF0003;
-constexpr uint32_t OtherSystem = 0xFFFF0004;     // card of another installation
-constexpr uint32_t OtherHotel = 0xFFFF0005;      // same group, another hotel
+constexpr uint32_t OtherSystem = 0xFFFF0004; // card of another installation
+constexpr uint32_t OtherHotel = 0xFFFF0005;  // same group, another hotel
 constexpr uint32_t OtherHotelBlank = 0xFFFF0006;
 constexpr uint32_t NotBlank = 0xFFFF0007;
 constexpr uint32_t PortOpenFailed = 0xFFFF0008;
 constexpr uint32_t PortError = 0xFFFF0009;
 constexpr uint32_t WriteFailed = 0xFFFF000D;
 constexpr uint32_t ReadFailed = 0xFFFF000E;
-constexpr uint32_t CardTypeError = 0xFFFF0001;   // key data without a card type
+constexpr uint32_t CardTypeError = 0xFFFF0001; // key data without a card type
 constexpr uint32_t NotSystemCard = 0x81100001;
 constexpr uint32_t DamagedCard = 0x81100002;
 constexpr uint32_t CommWriteError = 0x81300001;
 
-inline bool isNoCard(uint32_t code) { return code == NoSmartCard || code == RemovedCard; }
+inline bool isNoCard(uint32_t code)
+{
+    return code == NoSmartCard || code == RemovedCard;
+}
 } // namespace EncoderResult
 
 // Six-byte MIFARE key.
@@ -86,8 +89,8 @@ public:
     // block is the block inside the sector; length 16 or 32 (two blocks).
     virtual uint32_t ReadCard(const QString& port, const CardKeyBytes& key, QByteArray* buffer, int sector,
                               int block, int length, int keyType = 0x60) = 0;
-    virtual uint32_t WriteCard(const QString& port, const CardKeyBytes& key, const QByteArray& buffer, int sector,
-                               int block, int length, int keyType = 0x60) = 0;
+    virtual uint32_t WriteCard(const QString& port, const CardKeyBytes& key, const QByteArray& buffer,
+                               int sector, int block, int length, int keyType = 0x60) = 0;
 
     // --- magnetic-card encoders (inert on MIFARE editions) ---
     virtual uint32_t ExitMagCard(const QString& port, int model) = 0;

@@ -29,8 +29,8 @@ public:
     uint32_t EraseKeyNotInit(const QString& port, const QByteArray& keyData, uint32_t cardId) override;
     uint32_t ReadCard(const QString& port, const CardKeyBytes& key, QByteArray* buffer, int sector, int block,
                       int length, int keyType) override;
-    uint32_t WriteCard(const QString& port, const CardKeyBytes& key, const QByteArray& buffer, int sector, int block,
-                       int length, int keyType) override;
+    uint32_t WriteCard(const QString& port, const CardKeyBytes& key, const QByteArray& buffer, int sector,
+                       int block, int length, int keyType) override;
     uint32_t ExitMagCard(const QString& port, int model) override;
     uint32_t CancelWaitMagCard(const QString& port) override;
 };

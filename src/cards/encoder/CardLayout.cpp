@@ -1,0 +1,449 @@
+#include "cards/encoder/CardLayout.h"
+
+#include <QTimeZone>
+#include <cmath>
+
+using namespace EncoderResult;
+
+namespace {
+struct KeyChoice
+{
+    uint8_t type;
+    QByteArray key;
+};
+
+QList<KeyChoice> candidates(const CardConfig& cfg)
+{
+    const QList<KeyChoice> all = {{cfg.keyType, cfg.key},
+                                  {MifareCard::KeyA, cfg.key},
+                                  {MifareCard::KeyA, MifareCard::factoryKey()},
+                                  {MifareCard::KeyA, CardLayout::recordKey()},
+                                  {cfg.thirdKeyType, cfg.thirdKey},
+                                  {MifareCard::KeyA, cfg.thirdKey}};
+    QList<KeyChoice> out;
+    for (const KeyChoice& k : all) {
+        bool dup = false;
+        for (const KeyChoice& o : out)
+            dup = dup || (o.type == k.type && o.key == k.key);
+        if (!dup && k.key.size() == 6)
+            out << k;
+    }
+    return out;
+}
+
+int dataBlocks(int sector)
+{
+    return MifareCard::blocksInSector(sector) - 1;
+}
+
+// Reads the data blocks of a sector with the first key that allows it.
+bool readSector(const MifareCard& card, int sector, const QList<KeyChoice>& keys, QByteArray* out)
+{
+    for (const KeyChoice& k : keys) {
+        MifareCard tmp = card;
+        if (!tmp.authenticate(sector, k.type, k.key))
+            continue;
+        QByteArray data;
+        bool ok = true;
+        for (int i = 0; ok && i < dataBlocks(sector); ++i) {
+            QByteArray b;
+            ok = tmp.readBlock(MifareCard::firstBlock(sector) + i, &b);
+            data += b;
+        }
+        if (ok) {
+            *out = data;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Writes the data blocks (data is padded with zeros; block 0 of sector 0 is skipped) and,
+// when given, the trailer, with the first key that allows all of it.
+bool writeSector(MifareCard* card, int sector, const QByteArray& data, const QByteArray& trailer,
+                 const QList<KeyChoice>& keys)
+{
+    const QByteArray padded = data.leftJustified(dataBlocks(sector) * 16, '\0');
+    for (const KeyChoice& k : keys) {
+        MifareCard tmp = *card;
+        if (!tmp.authenticate(sector, k.type, k.key))
+            continue;
+        bool ok = true;
+        for (int i = sector == 0 ? 1 : 0; ok && i < dataBlocks(sector); ++i)
+            ok = tmp.writeBlock(MifareCard::firstBlock(sector) + i, padded.mid(i * 16, 16));
+        if (ok && !trailer.isEmpty())
+            ok = tmp.writeBlock(MifareCard::trailerBlock(sector), trailer);
+        if (ok) {
+            tmp.halt();
+            *card = tmp;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool opensWith(const MifareCard& card, int sector, uint8_t type, const QByteArray& key)
+{
+    MifareCard tmp = card;
+    return tmp.authenticate(sector, type, key);
+}
+
+QByteArray trailerFor(uint8_t keyType, const QByteArray& key)
+{
+    if (keyType == MifareCard::KeyB)
+        return MifareCard::makeTrailer(key, MifareCard::accessBytes(3, 3, 3, 3), key);
+    return MifareCard::makeTrailer(key, MifareCard::transportAccess(), MifareCard::factoryKey());
+}
+
+QByteArray factoryTrailer()
+{
+    return MifareCard::makeTrailer(MifareCard::factoryKey(), MifareCard::transportAccess(),
+                                   MifareCard::factoryKey());
+}
+
+QByteArray recordTrailer()
+{
+    return trailerFor(MifareCard::KeyA, CardLayout::recordKey());
+}
+
+// Sectors that hold the lock log of a card kind.
+bool isLogSector(int nibble, int sector, const CardConfig& cfg)
+{
+    if (nibble == CardLayout::DataCardNibble)
+        return sector != cfg.section1;
+    if (CardLayout::isStaffType(nibble))
+        return sector >= 16;
+    return false;
+}
+
+QByteArray thirdData(const QByteArray& record)
+{
+    // key data, version, hotel id, start, end; then the first 16 bytes of block B
+    QByteArray d(48, '\0');
+    d.replace(0, 4, record.mid(0, 4));
+    d.replace(4, 4, record.mid(18, 4));
+    d.replace(8, 8, record.mid(26, 8));
+    d.replace(16, 16, record.mid(96, 16));
+    return d;
+}
+} // namespace
+
+bool CardConfig::sectionsValid() const
+{
+    const int s[3] = {section1, section2, section3};
+    for (int v : s)
+        if (v < 1 || v > 15)
+            return false;
+    return section1 != section2 && section1 != section3 && section2 != section3 && key.size() == 6;
+}
+
+bool CardConfig::thirdSectorUsable() const
+{
+    return thirdFlag != 0 && thirdSector >= 1 && thirdSector <= 15 && thirdSector != section1 &&
+           thirdSector != section2 && thirdSector != section3 && thirdKey.size() == 6;
+}
+
+uint32_t CardContent::cardNumber() const
+{
+    return (uint32_t(uint8_t(keyData[0]) & 0x0F) << 16) | (uint32_t(uint8_t(keyData[1])) << 8) |
+           uint8_t(keyData[2]);
+}
+
+QList<uint16_t> CardContent::lockIds() const
+{
+    QList<uint16_t> out;
+    for (int i = 0; i < 8; ++i)
+        if (const uint16_t id = CardLayout::u16(blockB, 2 * i))
+            out << id;
+    return out;
+}
+
+QList<uint8_t> CardContent::floorIds() const
+{
+    QList<uint8_t> out;
+    for (int i = 0; i < 16; ++i)
+        if (const uint8_t f = uint8_t(blockB[i]))
+            out << f;
+    return out;
+}
+
+namespace CardLayout {
+
+QByteArray recordKey()
+{
+    return QByteArray::fromHex("4C4452454331");
+}
+
+bool isStaffType(int nibble)
+{
+    return nibble >= 4 && nibble <= 8;
+}
+
+QByteArray keyBytes(int nibble, uint32_t cardNumber)
+{
+    QByteArray k(3, '\0');
+    k[0] = char(((nibble & 0xF) << 4) | ((cardNumber >> 16) & 0xF));
+    k[1] = char(cardNumber >> 8);
+    k[2] = char(cardNumber);
+    return k;
+}
+
+uint16_t u16(const QByteArray& b, int o)
+{
+    return uint16_t(uint8_t(b[o]) | (uint8_t(b[o + 1]) << 8));
+}
+uint32_t u32(const QByteArray& b, int o)
+{
+    return uint32_t(u16(b, o)) | (uint32_t(u16(b, o + 2)) << 16);
+}
+void put16(QByteArray* b, int o, uint16_t v)
+{
+    (*b)[o] = char(v);
+    (*b)[o + 1] = char(v >> 8);
+}
+void put32(QByteArray* b, int o, uint32_t v)
+{
+    put16(b, o, uint16_t(v));
+    put16(b, o + 2, uint16_t(v >> 16));
+}
+
+uint16_t dateStamp(const QDate& d)
+{
+    return uint16_t((d.year() - 2000) * 512 + d.month() * 32 + d.day());
+}
+
+static QDateTime oleEpoch()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+QDateTime fromOleDate(double days)
+{
+    if (days == 0.0 || !std::isfinite(days) || std::fabs(days) > 3.0e6)
+        return {};
+    return oleEpoch().addMSecs(qint64(std::llround(days * 86400000.0)));
+}
+
+double toOleDate(const QDateTime& t)
+{
+    if (!t.isValid())
+        return 0.0;
+    return double(oleEpoch().msecsTo(QDateTime(t.date(), t.time()))) / 86400000.0;
+}
+
+QDateTime oleAt(const QByteArray& block, int offset)
+{
+    double d = 0;
+    memcpy(&d, block.constData() + offset, 8);
+    return fromOleDate(d);
+}
+
+void putOle(QByteArray* block, int offset, const QDateTime& t)
+{
+    const double d = toOleDate(t);
+    memcpy(block->data() + offset, &d, 8);
+}
+
+static QDateTime cardEpoch()
+{
+    return QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+}
+
+uint32_t toCardTime(const QDateTime& t)
+{
+    if (!t.isValid())
+        return 0;
+    const qint64 s = cardEpoch().secsTo(QDateTime(t.date(), t.time()));
+    return s <= 0 ? 0 : s > 0xFFFFFFFFLL ? 0xFFFFFFFFu : uint32_t(s);
+}
+
+QDateTime fromCardTime(uint32_t seconds)
+{
+    return seconds == 0 ? QDateTime() : cardEpoch().addSecs(seconds);
+}
+
+uint8_t checkByte(const QByteArray& record)
+{
+    uint8_t x = 0x5C;
+    for (int i = 0; i < 47; ++i)
+        x ^= uint8_t(record[i]);
+    return x;
+}
+
+QByteArray emptyRecord(const CardConfig& cfg)
+{
+    QByteArray r(RecordSize, '\0');
+    r[3] = char(Version);
+    put32(&r, 18, cfg.hotelId);
+    put32(&r, 22, cfg.groupId);
+    r[47] = char(checkByte(r));
+    return r;
+}
+
+QByteArray buildRecord(const CardConfig& cfg, const Encoder::IssueArgs& a)
+{
+    const QByteArray A = a.blockA.leftJustified(256, '\0');
+    const QByteArray B = a.blockB.leftJustified(64, '\0');
+    const QByteArray C = a.blockC.leftJustified(68, '\0');
+    QByteArray r = emptyRecord(cfg);
+    r.replace(0, 3, a.keyData.left(3).leftJustified(3, '\0'));
+    put16(&r, 4, a.cardCode);
+    r[6] = char(a.bedByte);
+    r[7] = char((uint8_t(r[0]) >> 4) == DataCardNibble ? (a.bedByte & 0x0F) : 0);
+    put16(&r, 8, a.eraseNo);
+    put16(&r, 10, uint16_t(a.flag));
+    put16(&r, 12, a.doorUserNo);
+    put16(&r, 14, a.doorEraseNo);
+    r[16] = char(a.liftByte);
+    r[17] = C[52];
+    put32(&r, 26, toCardTime(oleAt(C, 36)));
+    put32(&r, 30, toCardTime(oleAt(C, 44)));
+    put32(&r, 34, toCardTime(oleAt(C, 60)));
+    r[42] = A[8];
+    r[43] = A[9];
+    r.replace(48, 8, A.mid(0, 8));
+    r.replace(56, 40, A.mid(16, 40));
+    r.replace(96, 32, B.mid(0, 32));
+    r.replace(128, 16, C.mid(0, 16));
+    r[47] = char(checkByte(r));
+    return r;
+}
+
+CardContent parseRecord(const QByteArray& rec)
+{
+    const QByteArray r = rec.leftJustified(RecordSize, '\0');
+    CardContent c;
+    c.keyData = r.left(3);
+    c.cardCode = u16(r, 4);
+    c.bedByte = uint8_t(r[6]);
+    c.serial = uint8_t(r[7]) & 0x0F;
+    c.eraseNo = u16(r, 8);
+    c.flag = u16(r, 10);
+    c.doorUserNo = u16(r, 12);
+    c.doorEraseNo = u16(r, 14);
+    c.liftByte = uint8_t(r[16]);
+    c.clockFlag = uint8_t(r[17]);
+    c.hotelId = u32(r, 18);
+    c.groupId = u32(r, 22);
+    c.start = fromCardTime(u32(r, 26));
+    c.end = fromCardTime(u32(r, 30));
+    c.clock = fromCardTime(u32(r, 34));
+    c.blockA.replace(0, 8, r.mid(48, 8));
+    c.blockA[8] = r[42];
+    c.blockA[9] = r[43];
+    c.blockA.replace(16, 40, r.mid(56, 40));
+    c.blockB.replace(0, 32, r.mid(96, 32));
+    c.blockC.replace(0, 16, r.mid(128, 16));
+    return c;
+}
+
+uint32_t readCard(const MifareCard& card, const CardConfig& cfg, CardContent* content, QByteArray* keyData128)
+{
+    if (card.isNull())
+        return 0x81100002; // damaged card
+    if (!cfg.sectionsValid())
+        return 0xFFFF000E;
+    const QList<KeyChoice> keys = {
+        {cfg.keyType, cfg.key}, {MifareCard::KeyA, cfg.key}, {MifareCard::KeyA, MifareCard::factoryKey()}};
+    QByteArray s1;
+    if (!readSector(card, cfg.section1, keys, &s1))
+        return OtherSystem;
+    if (s1.count('\0') == s1.size())
+        return BlankCard;
+    if (uint8_t(s1[3]) != Version || uint8_t(s1[47]) != checkByte(s1))
+        return OtherSystem;
+    CardContent c = parseRecord(s1);
+    if (c.groupId != cfg.groupId)
+        return OtherSystem;
+    if (c.hotelId != cfg.hotelId)
+        return c.isEmpty() ? OtherHotelBlank : OtherHotel;
+    if (c.isEmpty())
+        return BlankCard;
+    QByteArray record = s1;
+    if (c.nibble() != DataCardNibble) {
+        QByteArray s2, s3;
+        if (!readSector(card, cfg.section2, keys, &s2) || !readSector(card, cfg.section3, keys, &s3))
+            return 0xFFFF000E;
+        record += s2 + s3;
+        c = parseRecord(record);
+    }
+    record = record.leftJustified(RecordSize, '\0');
+    if (content)
+        *content = c;
+    if (keyData128)
+        *keyData128 = record.left(KeyDataSize);
+    return Success;
+}
+
+uint32_t writeCard(MifareCard* card, const CardConfig& cfg, const Encoder::IssueArgs& args, bool resetLogs)
+{
+    if (card->isNull())
+        return WriteFailed;
+    if (!cfg.sectionsValid())
+        return WriteFailed;
+    if (args.keyData.size() < 3 || (uint8_t(args.keyData[0]) >> 4) == 0)
+        return 0xFFFF0001; // no card type in the key data
+    const QByteArray rec = buildRecord(cfg, args);
+    const int nibble = uint8_t(rec[0]) >> 4;
+    const QList<KeyChoice> keys = candidates(cfg);
+    const QByteArray keyTrailer = trailerFor(cfg.keyType, cfg.key);
+    MifareCard work = *card;
+
+    const int sections[3] = {cfg.section1, cfg.section2, cfg.section3};
+    const int used = nibble == DataCardNibble ? 1 : 3;
+    for (int i = 0; i < used; ++i)
+        if (!writeSector(&work, sections[i], rec.mid(48 * i, 48), keyTrailer, keys))
+            return WriteFailed;
+
+    if (nibble != DataCardNibble && cfg.thirdSectorUsable() &&
+        !writeSector(&work, cfg.thirdSector, thirdData(rec), trailerFor(cfg.thirdKeyType, cfg.thirdKey),
+                     keys))
+        return WriteFailed;
+
+    if (resetLogs) {
+        for (int s = 0; s < MifareCard::Sectors; ++s) {
+            if (s == cfg.section1 || (used == 3 && (s == cfg.section2 || s == cfg.section3)))
+                continue;
+            if (nibble != DataCardNibble && cfg.thirdSectorUsable() && s == cfg.thirdSector)
+                continue;
+            if (isLogSector(nibble, s, cfg)) {
+                if (!writeSector(&work, s, QByteArray(), recordTrailer(), keys))
+                    return WriteFailed;
+            } else if (opensWith(work, s, MifareCard::KeyA, recordKey())) {
+                // a log area of the card's previous life: back to the factory state
+                if (!writeSector(&work, s, QByteArray(), factoryTrailer(), keys))
+                    return WriteFailed;
+            }
+        }
+    }
+    *card = work;
+    return Success;
+}
+
+uint32_t eraseCard(MifareCard* card, const CardConfig& cfg, bool init)
+{
+    if (card->isNull() || !cfg.sectionsValid())
+        return WriteFailed;
+    const QList<KeyChoice> keys = candidates(cfg);
+    MifareCard work = *card;
+    for (int s = 0; s < MifareCard::Sectors; ++s) {
+        const bool keySector = s == cfg.section1 || s == cfg.section2 || s == cfg.section3;
+        const bool third = cfg.thirdSectorUsable() && s == cfg.thirdSector;
+        const bool logArea = opensWith(work, s, MifareCard::KeyA, recordKey());
+        if (!keySector && !third && !logArea)
+            continue;
+        QByteArray data;
+        if (s == cfg.section1 && !init)
+            data = emptyRecord(cfg).left(48);
+        const QByteArray trailer = init ? factoryTrailer() : QByteArray();
+        if (!writeSector(&work, s, data, trailer, keys)) {
+            if (keySector)
+                return WriteFailed;
+            // a sector of someone else that happens to be numbered like ours: leave it
+        }
+    }
+    *card = work;
+    return Success;
+}
+
+} // namespace CardLayout

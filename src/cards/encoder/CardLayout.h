@@ -1,0 +1,115 @@
+#pragma once
+#include "cards/encoder/Encoder.h"
+#include "cards/encoder/MifareCard.h"
+
+#include <QDateTime>
+
+// Our card layout (docs/card-layout.md is the reference): the three key sectors
+// CardSection1..3 hold a 144-byte card record; the record sectors hold lock logs.
+// Used by the virtual encoder, the lock model and the tools, so they always agree.
+
+// What the encoder has been configured with (SetHotelId, SetKeySection, SetInitKey,
+// SetThirdData, SetLockMode, SetGuestAdress).
+struct CardConfig
+{
+    uint32_t hotelId = 0;
+    uint32_t groupId = 0;
+    int section1 = 9;
+    int section2 = 11;
+    int section3 = 12;
+    uint8_t keyType = MifareCard::KeyA; // 0x60 key A, 0x61 key B
+    QByteArray key = MifareCard::factoryKey();
+    int thirdFlag = 0;
+    int thirdSector = 10;
+    uint8_t thirdKeyType = MifareCard::KeyA;
+    QByteArray thirdKey = MifareCard::factoryKey();
+    int lockMode = 0;
+    int guestAddress = 20;
+
+    // Sections 1..15, all different; the third sector only counts when the flag is set.
+    bool sectionsValid() const;
+    bool thirdSectorUsable() const;
+};
+
+// A key card as read back from the card record.
+struct CardContent
+{
+    QByteArray keyData = QByteArray(3, '\0'); // type nibble and card number
+    uint16_t cardCode = 0;
+    uint8_t bedByte = 0;
+    uint8_t serial = 0; // data cards: low nibble of the bed byte
+    uint16_t eraseNo = 0;
+    uint16_t flag = 0;
+    uint16_t doorUserNo = 0;
+    uint16_t doorEraseNo = 0;
+    uint8_t liftByte = 0;
+    uint8_t clockFlag = 0;
+    uint32_t hotelId = 0;
+    uint32_t groupId = 0;
+    QDateTime start; // invalid = none
+    QDateTime end;
+    QDateTime clock;
+    // The stored parts of the blocks, at their places (other bytes 0): A 0..9 and 16..55,
+    // B 0..31, C 0..15.
+    QByteArray blockA = QByteArray(256, '\0');
+    QByteArray blockB = QByteArray(64, '\0');
+    QByteArray blockC = QByteArray(68, '\0');
+
+    int nibble() const { return uint8_t(keyData[0]) >> 4; }
+    uint32_t cardNumber() const;
+    bool isEmpty() const { return nibble() == 0 || cardNumber() == 0; }
+    int slot() const { return (bedByte & 0x7F) + 1; } // holder slot (bed number)
+    int doorSlot() const { return doorUserNo + 1; }   // door-user number
+    QList<uint16_t> lockIds() const;                  // block B as 16-bit lock ids, 0s dropped
+    QList<uint8_t> floorIds() const;                  // block B as floor bytes, 0s dropped
+};
+
+namespace CardLayout {
+constexpr uint8_t Version = 0x01;
+constexpr int RecordSize = 144;  // three sectors of 48 bytes
+constexpr int KeyDataSize = 128; // what ReadKey hands back: record bytes 0..127
+
+// The record sectors' key (key A) and the mask of data-card record bytes.
+QByteArray recordKey();
+constexpr uint8_t RecordMask = 0x5A;
+
+// Key data bytes 0..2 for a card type nibble and card number.
+QByteArray keyBytes(int nibble, uint32_t cardNumber);
+
+// Record <-> args. The record is what the three key sectors hold, in order.
+QByteArray buildRecord(const CardConfig& cfg, const Encoder::IssueArgs& args);
+// Identity only, no card: what an erased card of this installation keeps.
+QByteArray emptyRecord(const CardConfig& cfg);
+uint8_t checkByte(const QByteArray& record);
+CardContent parseRecord(const QByteArray& record);
+
+// Date-times inside block C are days since 1899-12-30 (a double); on the card they are
+// seconds since 2000-01-01 00:00 local time (0 = none).
+QDateTime fromOleDate(double days);
+double toOleDate(const QDateTime& t);
+QDateTime oleAt(const QByteArray& block, int offset);
+void putOle(QByteArray* block, int offset, const QDateTime& t);
+uint32_t toCardTime(const QDateTime& t);
+QDateTime fromCardTime(uint32_t seconds);
+
+// Little-endian helpers.
+uint16_t u16(const QByteArray& b, int offset);
+uint32_t u32(const QByteArray& b, int offset);
+void put16(QByteArray* b, int offset, uint16_t v);
+void put32(QByteArray* b, int offset, uint32_t v);
+
+// Date stamp: (year - 2000) * 512 + month * 32 + day.
+uint16_t dateStamp(const QDate& d);
+
+// Card operations on an image (the encoder wraps them with presence, faults and saving).
+// Each returns an EncoderResult code; the image is changed only on success.
+uint32_t readCard(const MifareCard& card, const CardConfig& cfg, CardContent* content,
+                  QByteArray* keyData128 = nullptr);
+uint32_t writeCard(MifareCard* card, const CardConfig& cfg, const Encoder::IssueArgs& args, bool resetLogs);
+// init = true: every sector we use goes back to the factory state (a blank card);
+// init = false: the card data is cleared, the sector keys stay (the card stays ours).
+uint32_t eraseCard(MifareCard* card, const CardConfig& cfg, bool init);
+
+bool isStaffType(int nibble); // 4..8: cards that keep a log of the locks they opened
+constexpr int DataCardNibble = 15;
+} // namespace CardLayout

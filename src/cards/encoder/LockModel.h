@@ -1,0 +1,115 @@
+#pragma once
+#include "cards/encoder/CardLayout.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+
+// Our stand-in for a door lock. It is configured with what the register knows about it,
+// reads a card image like the real lock (through the card layout, with the installation's
+// keys), decides, remembers the highest erase number per (family, zone, slot), logs every
+// attempt, writes a card-held record onto the log ring of a staff-type card that opened it,
+// and hands its log to a data card.
+struct LockConfig
+{
+    enum Kind
+    {
+        RoomLock = 0,
+        Passage = 1
+    };
+    int kind = RoomLock;
+    uint16_t lockId = 0;            // room lock: Room.LOCKID
+    uint8_t floorId = 0;            // Floor.FLOORID of the room or the passage
+    uint8_t departmentId = 0;       // room lock: Department.ZONEID
+    uint8_t byteId = 0;             // passage: byte of the card's door bit map ...
+    uint8_t byteValue = 0;          // ... and the bit(s) in it
+    uint8_t bitId = 0;              // passage: BITID (for its records)
+    uint8_t doorNo = 1;             // passage: door number within the passage
+    uint16_t disableTime = 0;       // TimeRange: cards other than master cards are refused in it
+    QString name;                   // room number or passage code, for messages
+    CardConfig card;                // installation identity, key sectors and key
+    QHash<int, uint16_t> cardCodes; // card code per card type nibble
+};
+
+class LockModel
+{
+public:
+    enum class Reason
+    {
+        None,
+        Unreadable, // damaged card or key sectors we cannot open
+        BlankCard,
+        OtherSystem, // a card of another installation
+        OtherHotel,  // same group, another hotel
+        TypeNotAllowed,
+        WrongCardCode,
+        NotThisLock,
+        NotThisFloor,
+        BeforeStart,
+        AfterEnd,
+        OutsideHours, // the card's daily time range
+        LockDisabled, // the lock's disabled time range
+        Erased,       // a newer card of the same holder slot was used here
+    };
+    static QString reasonText(Reason r);
+
+    struct Decision
+    {
+        bool open = false;
+        Reason reason = Reason::None;
+        int family = 0, zone = 0, slot = 0; // the erase counter that was checked (family 0: none)
+        QString text() const
+        {
+            return open ? QStringLiteral("OPEN") : QStringLiteral("DENIED: ") + reasonText(reason);
+        }
+    };
+
+    struct Attempt
+    {
+        QDateTime at;
+        QByteArray keyData; // 3 bytes; zeros when the card could not be read
+        bool open = false;
+        Reason reason = Reason::None;
+    };
+
+    explicit LockModel(const LockConfig& cfg = LockConfig());
+    const LockConfig& config() const { return m_cfg; }
+    void setConfig(const LockConfig& cfg) { m_cfg = cfg; }
+
+    // Decides without changing anything.
+    Decision decide(const MifareCard& card, const QDateTime& at) const;
+    // A card held to the lock: decides, remembers, logs, and on opening writes a card-held
+    // record onto a staff-type card (the image changes then).
+    Decision present(MifareCard* card, const QDateTime& at);
+
+    // Hands the log to a data card: 0, or 0xFFFF1001 when the card is not a data card of this
+    // installation, or the card's read error. A data card whose bed byte has bit 4 set gets
+    // the whole log, otherwise only the openings since the last collection.
+    uint32_t collect(MifareCard* card, const QDateTime& now);
+
+    // The 32-byte lock information block, the 8-byte opening record and card-held record.
+    QByteArray infoBlock(const QDateTime& now, int recordCount) const;
+    static QByteArray openingRecord(const Attempt& a);
+    QByteArray cardHeldRecord(const QDateTime& at) const;
+
+    uint16_t highestErase(int family, int zone, int slot) const;
+    const QList<Attempt>& log() const { return m_log; }
+    int battery() const { return m_batteryTenths; }
+    void setBattery(int tenthsOfVolt, int percent);
+
+    QJsonObject saveState() const;
+    void loadState(const QJsonObject& o);
+
+private:
+    Decision check(const MifareCard& card, const QDateTime& at, CardContent* content) const;
+    void remember(int family, int zone, int slot, uint16_t eraseNo);
+
+    LockConfig m_cfg;
+    QMap<QString, uint16_t> m_seen; // "family:zone:slot" -> highest erase number
+    QList<Attempt> m_log;
+    int m_collected = 0; // openings already handed to a data card
+    int m_batteryTenths = 60;
+    int m_batteryPercent = 100;
+};
