@@ -166,7 +166,8 @@ bool appendStaffRecord(MifareCard* card, const QByteArray& record8)
             return false;
         h.half = true;
     }
-    h.count = qMin(h.count + 1, ringCapacity());
+    // A half-written block after the wrap has overwritten the older record beside it.
+    h.count = qMin(h.count + 1, ringCapacity() - (h.half ? 1 : 0));
     if (!writeRaw(&work, HeaderLinear, makeRingHeader(h)))
         return false;
     work.halt();
