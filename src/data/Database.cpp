@@ -207,7 +207,7 @@ bool TMYDATA::OpenSqlite(const QString& file, bool mustExist)
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(file);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
     if (!m_db.open()) {
         noteError(m_db.lastError());
         Close();

@@ -78,6 +78,8 @@ public:
     bool OpenPostgres(const QString& server, const QString& database, const QString& user, const QString& password);
     void Close();
     bool IsOpen() const;
+    // How long an embedded-database statement waits for another station's write (ms).
+    void SetBusyTimeout(int ms) { m_busyTimeout = ms; }
     Backend backend() const { return m_backend; }
     bool IsPostgres() const { return m_backend == Backend::PostgreSQL; }
     QSqlDatabase& SQLDATA() { return m_db; }
@@ -136,6 +138,7 @@ private:
     QString m_lastError;
     int m_depth = 0;
     int m_rowsAffected = 0;
+    int m_busyTimeout = 10000;
     friend class Dataset;
 };
 

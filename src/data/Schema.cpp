@@ -186,8 +186,8 @@ QList<Table> catalogue()
                 {"ERASENO", 'I', 0, 0},
                 {"DOORERASENO", 'I', 0, 0},
                 {"KeyFlag", 'S', 0, 115}},
-               0, {},
-               {"UNIQUE IX_CardInfo_CARDNO (CARDNO)", "IX_CardInfo_TYPE (CARDTYPE,STATUS)",
+               0, {QStringLiteral("CONSTRAINT UQ_CardInfo_CARDNO UNIQUE (CARDNO)")},
+               {"IX_CardInfo_TYPE (CARDTYPE,STATUS)",
                 "IX_CardInfo_STATUS (STATUS,ERASETIME)", "IX_CardInfo_ENDTIME (ENDTIME)"}};
     const QString cascade = QStringLiteral("FOREIGN KEY (CARDNO) REFERENCES CardInfo (CARDNO) ON DELETE CASCADE");
     t << Table{"CardLock", {{"CARDNO", 'I', 0, 0}, {"LOCKID", 'I', 0, 0}}, 0, {cascade},
@@ -229,7 +229,7 @@ QList<Table> catalogue()
                 {"VERSTR", 'T', 15, 0},
                 {"INFOSTR", 'T', 64, 0},
                 {"VALID", 'S', 0, 0}},
-               0, {}, {"UNIQUE IX_RecordMain (READNO)", "IX_RecordMain_TIME (READTIME)"}};
+               0, {QStringLiteral("CONSTRAINT UQ_RecordMain_READNO UNIQUE (READNO)")}, {"IX_RecordMain_TIME (READTIME)"}};
     t << Table{"RecordDetail",
                {{"READNO", 'I', 0, 0},     {"RECORDNO", 'S', 0, 0},  {"RECORDSTR", 'T', 16, 0},
                 {"FLAG", 'S', 0, 0},       {"CARDNO", 'I', 0, 0},    {"CARDTYPE", 'S', 0, 0},

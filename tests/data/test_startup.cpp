@@ -1,0 +1,188 @@
+// Opening the application database at start-up, and every way it can fail without
+// changing or losing a file.
+#include "TestDb.h"
+#include "common/Feedback.h"
+#include "common/HomeFolder.h"
+#include "data/Connection.h"
+#include "data/Database.h"
+#include "data/LocalSettings.h"
+
+#include <QCryptographicHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+QByteArray digest(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void writeFile(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir* m_home = nullptr;
+    TMYDATA* m_db = nullptr;
+    int m_asked = 0;
+    bool m_answer = true;
+    int m_wizardRuns = 0;
+
+private slots:
+    void initTestCase() { InitTestSupport(); }
+
+    void init()
+    {
+        m_home = new QTemporaryDir;
+        HomeFolder::set(m_home->path());
+        LocalSettings::SetDatabaseKind(1);
+        m_db = new TMYDATA(QStringLiteral("STARTUP"));
+        m_db->SetBusyTimeout(200);
+        MYDATA = m_db;
+        Feedback::clearRecorded();
+        m_asked = 0;
+        m_wizardRuns = 0;
+        ConnectHooks hooks;
+        hooks.confirm = [this](const QString&) {
+            ++m_asked;
+            return m_answer;
+        };
+        hooks.wizard = [this] {
+            ++m_wizardRuns;
+            return false;
+        };
+        SetConnectHooks(hooks);
+    }
+
+    void cleanup()
+    {
+        delete m_db;
+        MYDATA = nullptr;
+        delete m_home;
+        LocalSettings::SetDatabaseKind(0);
+    }
+
+    void newHomeFolderGetsAFullDatabase()
+    {
+        const QString home = m_home->filePath("fresh/home");
+        HomeFolder::set(home);
+        QVERIFY(ConnectDatabase());
+        QCOMPARE(m_asked, 0);
+        QCOMPARE(m_db->Scalar("SELECT DBVER FROM Version").toInt(), 115);
+        QCOMPARE(m_db->Scalar("SELECT COUNT(*) FROM USERS").toInt(), 2);
+        QVERIFY(m_db->QPARA.isOpen());
+        const QFile::Permissions p = QFile::permissions(home + "/LockData.db");
+        QVERIFY(!(p & (QFile::ReadGroup | QFile::ReadOther)));
+        QVERIFY(!QFile::exists(home + "/LockData.db.new"));
+    }
+
+    void lostDatabaseBesideOtherFilesIsNotSilentlyRecreated()
+    {
+        writeFile(m_home->filePath("user.ini"), "[Logo]\nBackGround=\n");
+        m_answer = false;
+        QVERIFY(!ConnectDatabase());
+        QCOMPARE(m_asked, 1);
+        QVERIFY(!QFile::exists(m_home->filePath("LockData.db")));
+        m_answer = true;
+        QVERIFY(ConnectDatabase());
+        QVERIFY(QFile::exists(m_home->filePath("LockData.db")));
+    }
+
+    void corruptDatabaseIsReportedAndLeftAlone()
+    {
+        const QString file = m_home->filePath("LockData.db");
+        QByteArray junk(8192, 'x');
+        junk.replace(0, 12, "not a db at ");
+        writeFile(file, junk);
+        const QByteArray before = digest(file);
+        QVERIFY(!ConnectDatabase());
+        QVERIFY(Feedback::recorded().last().startsWith(QString::fromUtf8("连接数据库失败！")));
+        QCOMPARE(digest(file), before);
+        QVERIFY(!QFile::exists(file + "-wal"));
+    }
+
+    void lockedDatabaseIsReported()
+    {
+        QVERIFY(ConnectDatabase());
+        m_db->Close();
+        const QString file = m_home->filePath("LockData.db");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "holder");
+            other.setDatabaseName(file);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("PRAGMA journal_mode=DELETE"));
+            QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+            QVERIFY(q.exec("UPDATE SysPara SET NETPORT=1"));
+            Feedback::clearRecorded();
+            QVERIFY(!ConnectDatabase());
+            QVERIFY(Feedback::recorded().last().startsWith(QString::fromUtf8("连接数据库失败！")));
+            QVERIFY(q.exec("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("holder");
+        QVERIFY(ConnectDatabase());
+    }
+
+    void homeFolderThatCannotBeCreated()
+    {
+        writeFile(m_home->filePath("plainfile"), "x");
+        HomeFolder::set(m_home->filePath("plainfile/home"));
+        QVERIFY(!ConnectDatabase());
+        QVERIFY(Feedback::recorded().last().startsWith(QString::fromUtf8("连接数据库失败！")));
+    }
+
+    void readOnlyHomeFolder()
+    {
+        if (geteuid() == 0)
+            QSKIP("root ignores folder permissions");
+        QFile::setPermissions(m_home->path(), QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY(!ConnectDatabase());
+        QFile::setPermissions(m_home->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!QFile::exists(m_home->filePath("LockData.db")));
+    }
+
+    void damagedSettingsFile()
+    {
+        QByteArray bytes("[MSSQL]\nServer=");
+        bytes.append('\0');
+        bytes.append("\x01\x02garbage");
+        writeFile(m_home->filePath("SQL.ini"), bytes);
+        const QByteArray before = digest(m_home->filePath("SQL.ini"));
+        QVERIFY(!ConnectDatabase());
+        QCOMPARE(Feedback::recorded().last(), QString::fromUtf8("打开文件SQL.ini失败！"));
+        QCOMPARE(digest(m_home->filePath("SQL.ini")), before);
+        QVERIFY(!QFile::exists(m_home->filePath("LockData.db")));
+    }
+
+    void serverKindWithoutServerRunsTheWizard()
+    {
+        LocalSettings::SetDatabaseKind(2);
+        QVERIFY(!ConnectDatabase());
+        QCOMPARE(m_wizardRuns, 1);
+        QVERIFY(Feedback::recorded().isEmpty()); // cancelled: ends silently
+    }
+
+    void unreachableServer()
+    {
+        LocalSettings::SetDatabaseKind(2);
+        writeFile(m_home->filePath("SQL.ini"), "[MSSQL]\nServer=127.0.0.1:1\n");
+        QVERIFY(!ConnectDatabase());
+        QCOMPARE(m_wizardRuns, 0);
+        QVERIFY(Feedback::recorded().last().startsWith(QString::fromUtf8("连接数据库失败！")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "test_startup.moc"
