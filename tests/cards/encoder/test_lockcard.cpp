@@ -1,0 +1,225 @@
+#include "CardFixtures.h"
+#include "cards/encoder/CardRecords.h"
+#include "cards/encoder/VirtualEncoder.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// lockcard end to end: a home folder with a small register, cards written by the virtual
+// encoder as the program writes them, and the tool run as support staff would run it.
+class TestLockcard : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<VirtualEncoder> m_enc;
+    struct Run
+    {
+        int status = -1;
+        QString out, err;
+    };
+    Run lockcard(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(LOCKCARD_PATH), QStringList{"--home", m_home.path()} + args);
+        Run r;
+        if (!p.waitForFinished(20000))
+            return r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    uint32_t issue(const Encoder::IssueArgs& a)
+    {
+        const uint32_t uid = m_enc->putNewBlankCard();
+        uint32_t id = 0;
+        return uid && m_enc->IssueKey("0", a, &id) == 0 ? uid : 0;
+    }
+    static QString hex(uint32_t uid) { return CardStore::uidText(uid); }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void newPutTakeList();
+    void guestCardAtTheLocks();
+    void dataCardCollects();
+    void badInput_data();
+    void badInput();
+    void faultForTheProgram();
+};
+
+void TestLockcard::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+        db.setDatabaseName(m_home.filePath("LockData.db"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        const QStringList sql = {
+            "CREATE TABLE SysPara (HOTELNAME TEXT, HOTELID INTEGER, GROUPID INTEGER, ThirdFlag INTEGER, "
+            "ThirdSector INTEGER, ThirdKey TEXT, ThirdKeyType INTEGER)",
+            "INSERT INTO SysPara VALUES ('Hotel', 7, 3, 0, 10, 'FFFFFFFFFFFF', 96)",
+            "CREATE TABLE LockPara (CARDSECTION1 INTEGER, CARDSECTION2 INTEGER, CARDSECTION3 INTEGER, "
+            "KEYFLAG INTEGER, "
+            "KEYSTR TEXT)",
+            "INSERT INTO LockPara VALUES (9, 11, 12, 97, 'A0A1A2A3A4A5')",
+            "CREATE TABLE CardCode (CARDTYPE INTEGER, KEYCODE INTEGER)",
+            "INSERT INTO CardCode VALUES (9, 4660), (15, 13107)",
+            "CREATE TABLE Room (LOCKID INTEGER, LOCKNO TEXT, FLOOR INTEGER, DEPARTMENT INTEGER, DISABLETIME "
+            "INTEGER)",
+            "INSERT INTO Room VALUES (101, '0101', 3, 0, 0), (102, '0102', 3, 0, 0)",
+            "CREATE TABLE CommonDoor (DOORID INTEGER, CODE TEXT, FLOORID INTEGER, BYTEID INTEGER, BITID "
+            "INTEGER, "
+            "BYTEVALUE INTEGER, DISABLETIME INTEGER)",
+            "INSERT INTO CommonDoor VALUES (5, 'P1', 3, 0, 2, 4, 0)"};
+        for (const QString& s : sql)
+            QVERIFY2(q.exec(s), qPrintable(s));
+    }
+    QSqlDatabase::removeDatabase("fixture");
+    m_enc = std::make_unique<VirtualEncoder>(m_home.path());
+    m_enc->SetHotelId(7, 3);
+    m_enc->SetKeySection(9, 11, 12);
+    m_enc->SetInitKey(1, 97, QByteArray::fromHex("A0A1A2A3A4A5"));
+}
+
+void TestLockcard::cleanupTestCase()
+{
+    m_enc.reset();
+}
+
+void TestLockcard::newPutTakeList()
+{
+    Run r = lockcard({"new", "--uid", "0000ab01", "--put"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out.trimmed(), QStringLiteral("0000AB01"));
+    QCOMPARE(m_enc->cardOnReader(), 0x0000AB01u);
+    r = lockcard({"new"});
+    QCOMPARE(r.status, 0);
+    uint32_t second = 0;
+    QVERIFY(CardStore::parseUid(r.out, &second));
+    QCOMPARE(m_enc->cardOnReader(), 0x0000AB01u);
+    r = lockcard({"list"});
+    QVERIFY(r.out.contains("0000AB01  * blank"));
+    QVERIFY(r.out.contains(hex(second) + "    blank"));
+    QCOMPARE(lockcard({"put", hex(second)}).status, 0);
+    QCOMPARE(m_enc->cardOnReader(), second);
+    QCOMPARE(lockcard({"take"}).status, 0);
+    QCOMPARE(m_enc->cardOnReader(), 0u);
+    QCOMPARE(lockcard({"new", "--uid", "0000AB01"}).status, 2); // exists already
+}
+
+void TestLockcard::guestCardAtTheLocks()
+{
+    const QDateTime start = Fx::at("2026-05-01 14:00"), end = Fx::at("2026-05-03 12:00");
+    Encoder::IssueArgs a = Fx::guest(500, {101}, start, end, 1, 100, 4660);
+    a.blockC[0] = char(0x04); // passage P1 (byte 0, bit value 4)
+    const uint32_t first = issue(a);
+    QVERIFY(first);
+
+    Run r = lockcard({"show", hex(first)});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.contains(QStringLiteral("客人卡")));
+    QVERIFY(r.out.contains("Card number:    500"));
+    QVERIFY(r.out.contains("0101 (lock 101)"));
+    QVERIFY(r.out.contains("2026-05-01 14:00 - 2026-05-03 12:00"));
+
+    r = lockcard({"open", hex(first), "--lock", "101", "--at", "2026-05-02 10:00"});
+    QCOMPARE(r.out.trimmed(), QStringLiteral("OPEN"));
+    QCOMPARE(r.status, 0);
+    r = lockcard({"open", hex(first), "--door", "5", "--at", "2026-05-02 10:00"});
+    QCOMPARE(r.out.trimmed(), QStringLiteral("OPEN"));
+    r = lockcard({"open", hex(first), "--lock", "101", "--at", "2026-05-04 10:00"});
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.out.startsWith("DENIED: expired"));
+    r = lockcard({"open", hex(first), "--lock", "102", "--at", "2026-05-02 10:00"});
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.out.startsWith("DENIED: not for this lock"));
+
+    // A new card for the same slot: once it was used, the lock refuses the old one.
+    a.keyData = CardLayout::keyBytes(9, 501);
+    a.eraseNo = 101;
+    const uint32_t second = issue(a);
+    QCOMPARE(lockcard({"open", hex(second), "--lock", "101", "--at", "2026-05-02 11:00"}).status, 0);
+    r = lockcard({"open", hex(first), "--lock", "101", "--at", "2026-05-02 11:05"});
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.out.startsWith("DENIED: erased"));
+    r = lockcard({"log", "--lock", "101"});
+    QCOMPARE(r.out.count(QLatin1Char('\n')), 4); // the attempts at lock 101 only
+}
+
+void TestLockcard::dataCardCollects()
+{
+    Encoder::IssueArgs d = Fx::card(15, 1, 13107, QDateTime(), QDateTime());
+    d.bedByte = 0x10; // reads all records
+    const uint32_t uid = issue(d);
+    QVERIFY(uid);
+    Run r = lockcard({"collect", hex(uid), "--lock", "101", "--at", "2026-05-02 12:00"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out.trimmed(), QStringLiteral("collected 2 records from 0101"));
+    // The program reads them through the encoder.
+    QVERIFY(m_enc->putCard(uid));
+    QByteArray header;
+    QList<QByteArray> records;
+    QCOMPARE(CardRecords::readDataCard(CardRecords::encoderReader(*m_enc, "0"), 9, &header, &records), 0u);
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(CardLayout::u16(header, 10), uint16_t(101));
+    QVERIFY(lockcard({"show", hex(uid)}).out.contains("2 records"));
+}
+
+void TestLockcard::badInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no command") << QStringList{} << "no command";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command";
+    QTest::newRow("uid with a path") << QStringList{"show", "../reader"} << "not a card UID";
+    QTest::newRow("unknown card") << QStringList{"put", "0000FFFF"} << "does not exist";
+    QTest::newRow("no lock") << QStringList{"open", "0000AB01"} << "--lock";
+    QTest::newRow("unknown lock") << QStringList{"open", "0000AB01", "--lock", "999"} << "no lock 999";
+    QTest::newRow("bad time") << QStringList{"open", "0000AB01", "--lock", "101", "--at", "soon"}
+                              << "not a time";
+    QTest::newRow("bad fault") << QStringList{"fault", "code", "XYZ"} << "not a result code";
+    QTest::newRow("collect on a blank card")
+        << QStringList{"collect", "0000AB01", "--lock", "101"} << "blank";
+}
+
+void TestLockcard::badInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = lockcard(args);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TestLockcard::faultForTheProgram()
+{
+    QCOMPARE(lockcard({"fault", "remove"}).status, 0);
+    const uint32_t uid = m_enc->putNewBlankCard();
+    uint32_t id = 0;
+    QCOMPARE(m_enc->IssueKey("0", Fx::guest(7, {101}, QDateTime(), QDateTime()), &id),
+             EncoderResult::RemovedCard);
+    QCOMPARE(m_enc->cardOnReader(), 0u);
+    QCOMPARE(lockcard({"fault", "code", "0xFFFF000D"}).status, 0);
+    QVERIFY(m_enc->putCard(uid));
+    QByteArray kd;
+    QCOMPARE(m_enc->ReadKey("0", &kd, &id), EncoderResult::WriteFailed);
+    QCOMPARE(m_enc->ReadKey("0", &kd, &id), EncoderResult::BlankCard);
+    // A reader file that is not a UID never becomes a path.
+    QFile f(m_home.filePath("reader"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("../LockData");
+    f.close();
+    const Run r = lockcard({"list"});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.err.contains("8 hex digits"));
+    QVERIFY(!r.out.contains(" * "));
+}
+
+QTEST_GUILESS_MAIN(TestLockcard)
+#include "test_lockcard.moc"

@@ -1,0 +1,442 @@
+// lockcard: the virtual cards and locks of a home folder, from the command line.
+// Exit status: 0 success (or OPEN), 1 DENIED, 2 bad input or failure.
+
+#include "LockConfigLoader.h"
+#include "cards/encoder/CardRecords.h"
+#include "cards/encoder/VirtualEncoder.h"
+#include "common/Clock.h"
+#include "common/HomeFolder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTextStream>
+
+using namespace EncoderResult;
+
+namespace {
+QTextStream out(stdout);
+QTextStream err(stderr);
+
+int fail(const QString& message)
+{
+    err << "lockcard: " << message << Qt::endl;
+    return 2;
+}
+
+QString cardTypeName(int nibble)
+{
+    static const char* names[] = {"",
+                                  "系统卡 (system card)",
+                                  "遥控卡 (remote-control card)",
+                                  "参数卡 (parameter card)",
+                                  "总控卡 (master card)",
+                                  "楼层卡 (floor card)",
+                                  "清洁卡 (cleaning card)",
+                                  "维修卡 (maintenance card)",
+                                  "职员卡 (staff or lift card)",
+                                  "客人卡 (guest card)",
+                                  "备用卡 (backup or reference card)",
+                                  "时钟卡 (clock card)",
+                                  "会议卡 (meeting card)",
+                                  "注销卡 (erase card)",
+                                  "中止卡 (stop card)",
+                                  "数据卡 (data card)"};
+    return nibble >= 1 && nibble <= 15 ? QString::fromUtf8(names[nibble]) : QStringLiteral("unknown");
+}
+
+QString statusText(uint32_t rc)
+{
+    switch (rc) {
+    case Success:
+        return QStringLiteral("valid card of this installation");
+    case BlankCard:
+        return QStringLiteral("blank");
+    case OtherSystem:
+        return QStringLiteral("not a card of this installation");
+    case OtherHotel:
+        return QStringLiteral("card of another hotel of the group");
+    case OtherHotelBlank:
+        return QStringLiteral("blank card of another hotel of the group");
+    case DamagedCard:
+        return QStringLiteral("damaged card image");
+    default:
+        return QStringLiteral("cannot be read (code %1)").arg(rc, 8, 16, QLatin1Char('0')).toUpper();
+    }
+}
+
+QString timeText(const QDateTime& t)
+{
+    return t.isValid() ? t.toString("yyyy-MM-dd HH:mm") : QStringLiteral("-");
+}
+
+struct Tool
+{
+    CardStore store{HomeFolder::path()};
+    QString dbPath = HomeFolder::file(QStringLiteral("LockData.db"));
+    LockConfigLoader loader{dbPath};
+    bool dbOpen = false;
+    CardConfig cfg;
+    QHash<int, uint16_t> codes;
+
+    // The installation as the program registered it; without a database the defaults.
+    bool loadInstallation(bool required, QString* error)
+    {
+        if (!QFile::exists(dbPath) && !required)
+            return true;
+        if (!loader.open(error) || !loader.installation(&cfg, &codes, error))
+            return false;
+        dbOpen = true;
+        return true;
+    }
+
+    bool uidArg(const QStringList& args, uint32_t* uid, QString* error)
+    {
+        if (args.size() < 2) {
+            *error = QStringLiteral("a card UID is needed (8 hex digits)");
+            return false;
+        }
+        if (!CardStore::parseUid(args.at(1), uid)) {
+            *error = QStringLiteral("'%1' is not a card UID (8 hex digits)").arg(args.at(1));
+            return false;
+        }
+        return true;
+    }
+
+    bool loadCard(uint32_t uid, MifareCard* card, QString* error)
+    {
+        return store.load(uid, card, error) == CardStore::Loaded;
+    }
+
+    QString summary(uint32_t uid)
+    {
+        MifareCard card;
+        QString error;
+        if (store.load(uid, &card, &error) != CardStore::Loaded)
+            return error;
+        CardContent c;
+        const uint32_t rc = CardLayout::readCard(card, cfg, &c);
+        if (rc != Success)
+            return statusText(rc);
+        return QStringLiteral("%1 no. %2").arg(cardTypeName(c.nibble())).arg(c.cardNumber());
+    }
+};
+
+int cmdNew(Tool& t, const QCommandLineParser& p)
+{
+    uint32_t uid = 0;
+    if (p.isSet("uid") && !CardStore::parseUid(p.value("uid"), &uid))
+        return fail(QStringLiteral("'%1' is not a card UID (8 hex digits)").arg(p.value("uid")));
+    if (p.isSet("uid") && uid == 0)
+        return fail(QStringLiteral("UID 00000000 is not used"));
+    QString error;
+    if (!t.store.createBlank(&uid, &error))
+        return fail(error);
+    if (p.isSet("put") && !t.store.putOnReader(uid, &error))
+        return fail(error);
+    out << CardStore::uidText(uid) << Qt::endl;
+    return 0;
+}
+
+int cmdList(Tool& t)
+{
+    uint32_t onReader = 0;
+    QString error;
+    if (t.store.reader(&onReader, &error) == CardStore::BadReaderFile)
+        err << "lockcard: " << error << "; no card counts as on the reader" << Qt::endl;
+    for (uint32_t uid : t.store.list())
+        out << CardStore::uidText(uid) << (uid == onReader ? "  * " : "    ") << t.summary(uid) << Qt::endl;
+    return 0;
+}
+
+int cmdShow(Tool& t, uint32_t uid)
+{
+    MifareCard card;
+    QString error;
+    if (!t.loadCard(uid, &card, &error))
+        return fail(error);
+    uint32_t onReader = 0;
+    const bool present = t.store.reader(&onReader) == CardStore::CardPresent && onReader == uid;
+    out << "UID:            " << CardStore::uidText(uid) << (present ? "  (on the reader)" : "") << Qt::endl;
+    if (!t.dbOpen)
+        out << "                (no database in the home folder: default card settings)" << Qt::endl;
+    CardContent c;
+    const uint32_t rc = CardLayout::readCard(card, t.cfg, &c);
+    if (rc != Success) {
+        out << "Status:         " << statusText(rc) << Qt::endl;
+        return 0;
+    }
+    const int n = c.nibble();
+    out << "Card:           " << cardTypeName(n) << ", type nibble " << n << Qt::endl;
+    out << "Card number:    " << c.cardNumber() << Qt::endl;
+    out << "Card code:      " << c.cardCode << Qt::endl;
+    if (n == CardLayout::DataCardNibble) {
+        out << "Serial:         " << c.serial
+            << ((c.bedByte >> 4) == 1 ? ", reads all records" : ", reads new records") << Qt::endl;
+    } else {
+        out << "Holder slot:    " << c.slot() << ((c.bedByte & 0x80) ? " (bit 7 set)" : "") << Qt::endl;
+        out << "Erase number:   " << c.eraseNo << Qt::endl;
+        out << "Door user:      " << c.doorSlot() << ", door erase number " << c.doorEraseNo << Qt::endl;
+        out << "Flags:          " << QString::number(c.flag, 16).toUpper() << "h, lift byte "
+            << QString::number(c.liftByte, 16).toUpper() << "h" << Qt::endl;
+        out << "Valid:          " << timeText(c.start) << " - " << timeText(c.end) << Qt::endl;
+    }
+    if (n == 8 || n == 9 || n == 10) {
+        QStringList rooms;
+        for (uint16_t id : c.lockIds()) {
+            const QString no = t.dbOpen ? t.loader.roomNumber(id) : QString();
+            rooms << (no.isEmpty() ? QStringLiteral("lock %1").arg(id)
+                                   : QStringLiteral("%1 (lock %2)").arg(no).arg(id));
+        }
+        out << "Rooms:          " << (rooms.isEmpty() ? QStringLiteral("-") : rooms.join(", ")) << Qt::endl;
+    }
+    if (n == 5 || n == 6) {
+        QStringList floors;
+        for (uint8_t f : c.floorIds())
+            floors << QString::number(f);
+        out << "Floors:         " << (floors.isEmpty() ? QStringLiteral("-") : floors.join(", ")) << Qt::endl;
+    }
+    if (c.blockC.left(8).count('\0') != 8)
+        out << "Passage bits:   " << c.blockC.left(8).toHex(' ').toUpper() << Qt::endl;
+    QList<QByteArray> records;
+    if (n == CardLayout::DataCardNibble) {
+        const uint32_t r =
+            CardRecords::readDataCard(CardRecords::imageReader(card), t.cfg.section1, nullptr, &records);
+        out << "Lock log:       "
+            << (r == 0 ? QStringLiteral("%1 records").arg(records.size()) : QStringLiteral("none"))
+            << Qt::endl;
+    } else if (CardLayout::isStaffType(n)) {
+        const uint32_t r = CardRecords::readStaffCard(CardRecords::imageReader(card), nullptr, &records);
+        out << "Locks opened:   "
+            << (r == 0 ? QStringLiteral("%1 records").arg(records.size()) : QStringLiteral("none"))
+            << Qt::endl;
+    }
+    return 0;
+}
+
+QString lockStatePath(const LockConfig& l, int id)
+{
+    return HomeFolder::file(l.kind == LockConfig::Passage ? QStringLiteral("locks/door-%1.json").arg(id)
+                                                          : QStringLiteral("locks/lock-%1.json").arg(id));
+}
+
+bool loadLock(Tool& t, const QCommandLineParser& p, LockModel* lock, QString* statePath, QString* error)
+{
+    if (p.isSet("lock") == p.isSet("door")) {
+        *error = QStringLiteral("name the lock with --lock LOCKID or a passage with --door DOORID");
+        return false;
+    }
+    bool ok = false;
+    const int id = (p.isSet("lock") ? p.value("lock") : p.value("door")).toInt(&ok);
+    if (!ok || id <= 0 || id > 65534) {
+        *error = QStringLiteral("'%1' is not a lock number")
+                     .arg(p.isSet("lock") ? p.value("lock") : p.value("door"));
+        return false;
+    }
+    if (!t.loadInstallation(true, error))
+        return false;
+    LockConfig cfg;
+    if (!(p.isSet("lock") ? t.loader.roomLock(id, &cfg, error) : t.loader.passage(id, &cfg, error)))
+        return false;
+    lock->setConfig(cfg);
+    *statePath = lockStatePath(cfg, id);
+    QFile f(*statePath);
+    if (f.exists()) {
+        QJsonParseError pe;
+        const QJsonDocument doc =
+            f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll(), &pe) : QJsonDocument();
+        if (!doc.isObject()) {
+            *error = QStringLiteral("the lock's memory %1 is damaged; move it away to start the lock afresh")
+                         .arg(*statePath);
+            return false;
+        }
+        lock->loadState(doc.object());
+    }
+    return true;
+}
+
+bool saveLock(const LockModel& lock, const QString& path, QString* error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(lock.saveState()).toJson()) < 0 ||
+        !f.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool atArg(const QCommandLineParser& p, QDateTime* at, QString* error)
+{
+    if (!p.isSet("at")) {
+        *at = Clock::now();
+        return true;
+    }
+    for (const char* format : {"yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss"}) {
+        *at = QDateTime::fromString(p.value("at"), QString::fromLatin1(format));
+        if (at->isValid())
+            return true;
+    }
+    *error = QStringLiteral("'%1' is not a time \"yyyy-MM-dd HH:mm\"").arg(p.value("at"));
+    return false;
+}
+
+int cmdOpenOrCollect(Tool& t, const QCommandLineParser& p, uint32_t uid, bool collect)
+{
+    QString error, statePath;
+    QDateTime at;
+    MifareCard card;
+    LockModel lock;
+    if (!atArg(p, &at, &error) || !t.loadCard(uid, &card, &error) ||
+        !loadLock(t, p, &lock, &statePath, &error))
+        return fail(error);
+    const QByteArray before = card.image();
+    int status = 0;
+    if (collect) {
+        const uint32_t rc = lock.collect(&card, at);
+        if (rc == CardRecords::NoRecords + 1)
+            return fail(QStringLiteral("card %1 is not a data card of this installation")
+                            .arg(CardStore::uidText(uid)));
+        if (rc != Success)
+            return fail(QStringLiteral("card %1: %2").arg(CardStore::uidText(uid), statusText(rc)));
+        QList<QByteArray> records;
+        CardRecords::readDataCard(CardRecords::imageReader(card), t.cfg.section1, nullptr, &records);
+        out << "collected " << records.size() << " records from " << lock.config().name << Qt::endl;
+    } else {
+        const LockModel::Decision d = lock.present(&card, at);
+        out << d.text() << Qt::endl;
+        status = d.open ? 0 : 1;
+    }
+    if (card.image() != before && !t.store.save(card, &error))
+        return fail(error);
+    if (!saveLock(lock, statePath, &error))
+        return fail(error);
+    return status;
+}
+
+int cmdLog(Tool& t, const QCommandLineParser& p)
+{
+    QString error, statePath;
+    LockModel lock;
+    if (!loadLock(t, p, &lock, &statePath, &error))
+        return fail(error);
+    for (const LockModel::Attempt& a : lock.log()) {
+        const CardContent c = CardLayout::parseRecord(a.keyData);
+        out << a.at.toString("yyyy-MM-dd HH:mm") << "  nibble " << c.nibble() << " no. " << c.cardNumber()
+            << "  "
+            << (a.open ? QStringLiteral("OPEN")
+                       : QStringLiteral("DENIED: ") + LockModel::reasonText(a.reason))
+            << Qt::endl;
+    }
+    return 0;
+}
+
+int cmdFault(const QStringList& args)
+{
+    VirtualEncoder enc(HomeFolder::path());
+    const QString what = args.value(1);
+    if (what == QLatin1String("remove")) {
+        enc.failNextWrite();
+        out << "the card will be taken off during the next write" << Qt::endl;
+        return 0;
+    }
+    if (what == QLatin1String("clear")) {
+        enc.clearFaults();
+        out << "no fault pending" << Qt::endl;
+        return 0;
+    }
+    if (what == QLatin1String("code")) {
+        bool ok = false;
+        QString text = args.value(2);
+        if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            text = text.mid(2);
+        const uint32_t code = text.toUInt(&ok, 16);
+        if (!ok || text.size() > 8)
+            return fail(QStringLiteral("'%1' is not a result code (hex, up to 8 digits)").arg(args.value(2)));
+        enc.failNextOperation(code);
+        out << "the next card operation answers "
+            << QString::number(code, 16).toUpper().rightJustified(8, '0') << Qt::endl;
+        return 0;
+    }
+    return fail(QStringLiteral("fault needs: remove | code HEX | clear"));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lockcard"));
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Virtual cards and locks of a LockDesk home folder.\n\n"
+        "Commands:\n"
+        "  new [--uid HEX8] [--put]        a new blank card; prints its UID\n"
+        "  list                            the cards (* = on the reader)\n"
+        "  put UID | take                  put a card on the reader, take it off\n"
+        "  show UID                        what the card holds\n"
+        "  open UID --lock ID [--at T]     hold the card to a lock: OPEN (0) or DENIED: reason (1)\n"
+        "  open UID --door ID [--at T]     the same at a passage\n"
+        "  collect UID --lock ID           the data card collects the lock's log\n"
+        "  log --lock ID                   the lock's attempts\n"
+        "  fault remove | code HEX | clear the next encoder write or operation fails"));
+    p.addHelpOption();
+    p.addOption({"home", "Home folder (else $LOCKDESK_HOME, else the user's data folder).", "DIR"});
+    p.addOption({"uid", "UID of the new card.", "HEX8"});
+    p.addOption({"put", "Put the new card on the reader."});
+    p.addOption({"lock", "Lock id (Room.LOCKID).", "ID"});
+    p.addOption({"door", "Passage id (CommonDoor.DOORID).", "ID"});
+    p.addOption({"at", "Time of the attempt, \"yyyy-MM-dd HH:mm\" (default: now).", "TIME"});
+    p.addPositionalArgument("command", "new, list, put, take, show, open, collect, log, fault");
+    if (!p.parse(app.arguments()))
+        return fail(p.errorText());
+    if (p.isSet("help")) {
+        out << p.helpText();
+        return 0;
+    }
+    HomeFolder::set(HomeFolder::resolve(app.arguments()));
+    const QStringList args = p.positionalArguments();
+    const QString cmd = args.value(0);
+    Tool t;
+    QString error;
+    uint32_t uid = 0;
+
+    if (cmd == QLatin1String("new"))
+        return cmdNew(t, p);
+    if (cmd == QLatin1String("take")) {
+        if (!t.store.takeOffReader(&error))
+            return fail(error);
+        out << "the reader is empty" << Qt::endl;
+        return 0;
+    }
+    if (cmd == QLatin1String("fault"))
+        return cmdFault(args);
+    if (cmd == QLatin1String("log"))
+        return cmdLog(t, p);
+    if (cmd == QLatin1String("list")) {
+        if (!t.loadInstallation(false, &error))
+            return fail(error);
+        return cmdList(t);
+    }
+    if (cmd != QLatin1String("put") && cmd != QLatin1String("show") && cmd != QLatin1String("open") &&
+        cmd != QLatin1String("collect"))
+        return fail(cmd.isEmpty() ? QStringLiteral("no command; see --help")
+                                  : QStringLiteral("unknown command '%1'; see --help").arg(cmd));
+    if (!t.uidArg(args, &uid, &error))
+        return fail(error);
+    if (cmd == QLatin1String("put")) {
+        if (!t.store.putOnReader(uid, &error))
+            return fail(error);
+        out << CardStore::uidText(uid) << " is on the reader" << Qt::endl;
+        return 0;
+    }
+    if (cmd == QLatin1String("show")) {
+        if (!t.loadInstallation(false, &error))
+            return fail(error);
+        return cmdShow(t, uid);
+    }
+    return cmdOpenOrCollect(t, p, uid, cmd == QLatin1String("collect"));
+}
