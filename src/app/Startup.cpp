@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/BuildConfig.h"
+#include "app/Dispatch.h"
+#include "app/Language.h"
 #include "app/TF_MAIN.h"
 #include "cards/encoder/Encoder.h"
 #include "common/Feedback.h"
@@ -72,6 +74,7 @@ int RunLockDesk(QApplication& app)
         return 1;
     }
     // 2.-3. Language, wait window and data module
+    ChooseStartLanguage();
     InstallWindowFeedback();
     WaitWindow();
     auto* data = new TMYDATA;
@@ -97,6 +100,7 @@ int RunLockDesk(QApplication& app)
     TheEncoder().SetLockMode(Build::LockMode);
     TheEncoder().SetGuestAdress(20);
     // 10. Main window
+    RegisterProgramWindows();
     TF_MAIN main;
     main.show();
     if (hasArg(args, "--exit-when-shown")) {

@@ -1,20 +1,119 @@
 #pragma once
+#include "app/Datagram.h"
+#include "app/Messages.h"
+
+#include <QAction>
 #include <QMainWindow>
+#include <QPixmap>
+#include <QTimer>
+#include <functional>
 
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QMdiArea;
+class QMdiSubWindow;
+class QToolBox;
+class QToolBar;
+class TMdiArea;
 
-// The main window: menus, tool bar, group bar and the tabbed area of working windows.
+// The main window: menus, tool bar, group bar, the tabbed area of working windows and the
+// status bar. It gates every command by the role's rights, opens each working window at
+// most once, relays window messages between them and runs the automatic erase.
 class TF_MAIN : public QMainWindow
 {
     Q_OBJECT
 public:
+    struct CommandDef; // one menu item or tool button of the dispatch table
     explicit TF_MAIN(QWidget* parent = nullptr);
-    QMdiArea* mdiArea() const { return MDI; }
+    ~TF_MAIN() override;
+
+    QMdiArea* mdiArea() const;
+    const ChildRegistry& children() const { return m_children; }
+    // Menu item or tool button by object name (N_xxx menu items, T_xxx tool buttons).
+    QAction* command(const QString& objectName) const;
+
+    // Opens the working window of a kind, or brings the open one to the front.
+    QWidget* OpenChild(WindowKind kind);
+    void ActivateChild(WindowKind kind);
+    // Asks every child with 0x8100 and closes it; stops at the first that answers 0.
+    bool CloseAllChildren();
+
+    void ApplyRights();
+    void ApplyFeatureMenus();
+    // Sets the auto-erase timer by AutoEraseEnabled.
+    void ApplyAutoErase();
+    void AutoEraseTimerTimer();
+    bool autoEraseActive() const { return m_autoErase.isActive(); }
+    // Loads and remembers a background picture; false (nothing changed) when it does not load.
+    bool ChooseBackground(const QString& file);
+    const QPixmap& background() const { return m_background; }
+
+    void LogOff();
+    void ExitProgram();
+    // How log-off starts the program again (tests replace it). Default: the same program
+    // with the same arguments, in the home folder.
+    void setRestartHook(std::function<bool()> hook) { m_restart = std::move(hook); }
+    // Where station datagrams go (default: LocalSettings::BroadcastAddress()).
+    void setStationAddress(const QHostAddress& address);
 
 protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    void createMenus();
+    void createToolBar();
+    void createGroupBar();
     void retranslateUi();
-    QMdiArea* MDI = nullptr;
+    void FormShow();
+    void runCommand(const CommandDef& c);
+    bool reloadParameters(int mode);
+    void runModal(WindowKind kind);
+    void readOemTexts();
+    void updateCaptions();
+    bool FillRoomTypes();
+    void selectGroupItem(WindowKind kind);
+    void showGroupFor(WindowKind kind);
+    void childActivated(QMdiSubWindow* sub);
+    void childGone(QObject* window);
+    QMdiSubWindow* subWindowOf(WindowKind kind) const;
+    void SysCardListClick(QListWidgetItem* item);
+    void StaffCardListClick(QListWidgetItem* item);
+    void RoomTypeListClick(QListWidgetItem* item);
+    void B_BackgroundClick();
+    void N_ABOUTClick();
+    void handleDataChanged(int code, qint64 param);
+    void handleOpenCardForm(WindowMessage* m);
+    void handleOpenRecordForm(WindowMessage* m);
+    void handleOpenIssue(WindowMessage* m);
+    void endLoginRecord();
+    bool commandEnabled(const char* objectName) const;
+
+    TMdiArea* MDI = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QToolBox* GroupBar = nullptr;
+    QListWidget* LB_SYSCARD = nullptr;
+    QListWidget* LB_STAFFCARD = nullptr;
+    QListWidget* LB_ROOMTYPE = nullptr;
+    QLabel* SB_PRODUCT = nullptr;
+    QLabel* SB_INFO = nullptr;
+    QLabel* SB_USER = nullptr;
+    QList<QMenu*> m_menus;
+    QList<QAction*> m_actions; // every menu item and tool button, with their defs
+    QList<const CommandDef*> m_defs;
+    QAction* m_breakfastSeparator = nullptr;
+    ChildRegistry m_children;
+    QPixmap m_background;
+    QTimer m_autoErase;
+    StationSender m_sender;
+    QHostAddress m_stationAddress;
+    bool m_closing = false;
+    bool m_shown = false;
+    bool m_loginClosed = false;
+    std::function<bool()> m_restart;
+    QString m_oemTitle, m_oemProduct;
 };

@@ -1,9 +1,15 @@
+#include "app/AppSession.h"
 #include "app/Startup.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // Kept before Qt removes its own options: log-off restarts with all of them.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    SetStartArguments(arguments);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LockDesk"));
     QApplication::setOrganizationName(QStringLiteral("LockDesk"));

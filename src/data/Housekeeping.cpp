@@ -20,8 +20,9 @@ bool PurgeOldData()
         // Both statements stand or fall together: a number is freed only when its card went.
         if (db->BeginTrans()) {
             const bool ok =
-                db->ExecSql(QStringLiteral("INSERT INTO DELETECARD (CARDNO,DELETEDATE) SELECT CARDNO,%1 FROM CardInfo "
-                                           "WHERE STATUS<>1 AND ERASETIME<?")
+                db->ExecSql(QStringLiteral(
+                                "INSERT INTO DELETECARD (CARDNO,DELETEDATE) SELECT CARDNO,%1 FROM CardInfo "
+                                "WHERE STATUS<>1 AND ERASETIME<?")
                                 .arg(SqlNow()),
                             {cut}) &&
                 db->ExecSql(QStringLiteral("DELETE FROM CardInfo WHERE STATUS<>1 AND ERASETIME<?"), {cut});
@@ -34,4 +35,72 @@ bool PurgeOldData()
     if (loginDays != 0)
         db->ExecSql(QStringLiteral("DELETE FROM USERLOGIN WHERE INTIME<?"), {now.addDays(-loginDays)});
     return true;
+}
+
+#include "data/Parameters.h"
+
+namespace {
+QDateTime g_deferredSlot; // start of the half hour whose run is still due
+}
+
+void ResetAutoEraseSchedule()
+{
+    g_deferredSlot = QDateTime();
+}
+
+QList<qint64> AutoEraseExpiredGuestCards(const QString& eraserFullName)
+{
+    QList<qint64> erased;
+    TMYDATA* db = MYDATA;
+    if (!AutoEraseEnabled || !db)
+        return erased;
+    QDateTime t = Clock::now();
+    t.setTime(QTime(t.time().hour(), t.time().minute()));
+    const int minute = t.time().minute();
+    const QDateTime slot(t.date(), QTime(t.time().hour(), minute < 30 ? 0 : 30));
+    const bool due = minute == 0 || minute == 30 || g_deferredSlot == slot;
+    if (!due)
+        return erased;
+    // Inside another window's card transaction our writes would share its fate, and the
+    // 0x8902 messages would already be out when it rolled back: try again at a later tick.
+    if (db->InTransaction()) {
+        g_deferredSlot = slot;
+        return erased;
+    }
+    g_deferredSlot = QDateTime();
+
+    const QString now = SqlNow();
+    Dataset& q = db->q_autoerase;
+    if (db->OpenQuery(
+            q, QStringLiteral("SELECT COUNT(*) AS GuestCount FROM CardInfo WHERE CARDTYPE=9 AND STATUS=1 "
+                              "AND ENDTIME<=%1")
+                   .arg(now)) <= 0 ||
+        q.toInt(QStringLiteral("GuestCount")) == 0) {
+        // Cards a failed earlier run left at the marker are taken up when there is work again.
+        return erased;
+    }
+    Transaction tr(db);
+    if (!tr.ok())
+        return erased;
+    QSqlQuery& exec = db->q_autoexec.query();
+    if (!db->Run(exec,
+                 QStringLiteral("UPDATE CardInfo SET STATUS=99 WHERE CARDTYPE=9 AND STATUS=1 AND ENDTIME<=%1")
+                     .arg(now),
+                 {}))
+        return erased;
+    if (db->OpenQuery(q, QStringLiteral("SELECT CARDNO FROM CardInfo WHERE CARDTYPE=9 AND STATUS=99")) <= 0)
+        return erased;
+    QList<qint64> cards;
+    do {
+        cards << q.toLongLong(QStringLiteral("CARDNO"));
+    } while (q.next());
+    q.close();
+    if (!db->Run(exec,
+                 QStringLiteral(
+                     "UPDATE CardInfo SET STATUS=6,ERASER=?,ERASETIME=? WHERE STATUS=99 AND CARDTYPE=9"),
+                 {eraserFullName, t}))
+        return erased;
+    if (tr.commit())
+        erased = cards;
+    return erased;
 }

@@ -1,0 +1,61 @@
+#include "app/Rights.h"
+
+#include "data/Database.h"
+
+int CardRights[CardRightsSize] = {};
+
+bool CommandAllowed(int tag, int role, bool roleFound, const QString& parameter)
+{
+    if (tag == 0)
+        return true;
+    if (!roleFound || tag < 0)
+        return false;
+    if (role == 2)
+        return true;
+    const QString p = parameter.trimmed();
+    return tag <= p.size() && p.at(tag - 1) == QLatin1Char('1');
+}
+
+bool ReadRoleParameter(int role, QString* parameter)
+{
+    parameter->clear();
+    if (!MYDATA ||
+        MYDATA->OpenTmp(QStringLiteral("SELECT PARAMETER FROM USERPRIV WHERE PRIV=?"), {role}) <= 0)
+        return false;
+    *parameter = MYDATA->QTMP.str(QStringLiteral("PARAMETER")).trimmed();
+    return true;
+}
+
+bool HasCardRight(int cardType, int mask)
+{
+    if (cardType < 0 || cardType >= CardRightsSize)
+        return false;
+    return (CardRights[cardType] & mask) == mask;
+}
+
+void ClearCardRights()
+{
+    for (int& r : CardRights)
+        r = 0;
+}
+
+bool LoadCardRights(const QString& userName)
+{
+    ClearCardRights();
+    if (!MYDATA)
+        return false;
+    // User names compare without regard to case, as operators type them.
+    const int n = MYDATA->OpenTmp(
+        QStringLiteral("SELECT CARDTYPE,ACCESSMARK FROM UserAccessCard WHERE UPPER(USERNAME)=UPPER(?)"),
+        {userName});
+    if (n < 0)
+        return false;
+    if (n > 0) {
+        do {
+            const int type = MYDATA->QTMP.toInt(QStringLiteral("CARDTYPE"));
+            if (type >= 0 && type < CardRightsSize)
+                CardRights[type] = MYDATA->QTMP.toInt(QStringLiteral("ACCESSMARK"));
+        } while (MYDATA->QTMP.next());
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+// Command rights of the current role and card-type rights of the current operator.
+
+// Whether a command with this tag is allowed. Tag 0 is always allowed. Otherwise the role
+// needs a USERPRIV row (roleFound); role 2 then has every command, other roles need "1"
+// at position tag (counted from 1) of the trimmed PARAMETER. A PARAMETER shorter than the
+// tag allows nothing there.
+bool CommandAllowed(int tag, int role, bool roleFound, const QString& parameter);
+
+// Reads USERPRIV for the role. False when there is no row or the read failed.
+bool ReadRoleParameter(int role, QString* parameter);
+
+// Card-type rights: ACCESSMARK per card type (UserAccessCard), bits below.
+namespace CardRight {
+constexpr int Issue = 1;
+constexpr int Modify = 2;
+constexpr int Erase = 4;
+constexpr int Read = 8;
+} // namespace CardRight
+constexpr int CardRightsSize = 24;
+extern int CardRights[CardRightsSize];
+
+// True when all bits of mask are set for the card type (false for types outside 0..23).
+bool HasCardRight(int cardType, int mask);
+void ClearCardRights();
+// Clears, then fills CardRights from the user's UserAccessCard rows. False when the read failed.
+bool LoadCardRights(const QString& userName);
