@@ -13,12 +13,16 @@ const QLatin1String Scheme("pbkdf2-sha256");
 
 QByteArray derive(const QString& plain, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt, iterations, HashBytes);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt, iterations,
+                                              HashBytes);
 }
 } // namespace
 
-QString EncodePassword(const QString& plain)
+QString EncodePassword(const QString& text)
 {
+    const QString plain = text.trimmed();
+    if (plain.isEmpty())
+        return QString();
     QByteArray salt(SaltBytes, 0);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), SaltBytes / 4);
     return QStringLiteral("%1$%2$%3$%4")

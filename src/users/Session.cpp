@@ -1,0 +1,15 @@
+#include "users/Session.h"
+
+QString CurrentUserName;
+QString CurrentFullName;
+int CurrentRole = 0;
+int CurrentUserFlag = 0;
+int LoginJobId = 0;
+
+void ClearSession()
+{
+    CurrentUserName.clear();
+    CurrentFullName.clear();
+    CurrentRole = 0;
+    CurrentUserFlag = 0;
+}
