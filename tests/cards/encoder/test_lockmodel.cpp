@@ -77,6 +77,7 @@ private slots:
     void decisions_data();
     void decisions();
     void eraseNumbers();
+    void passage();
     void lostMasterCards();
     void staffCardKeepsTheLog();
     void dataCardCollects();
@@ -166,6 +167,33 @@ void TestLockModel::eraseNumbers()
     QCOMPARE(lock101.log().size(), 5);
     QCOMPARE(lock101.log().at(2).reason, R::Erased);
     QCOMPARE(lock101.log().at(2).keyData, CardLayout::keyBytes(9, 500));
+}
+
+void TestLockModel::passage()
+{
+    LockConfig cfg = roomLock();
+    cfg.kind = LockConfig::Passage;
+    cfg.byteId = 1;
+    cfg.byteValue = 0x04;
+    cfg.bitId = 2;
+    LockModel lock(cfg);
+    const QDateTime at = Fx::at("2026-05-02 10:00");
+    Encoder::IssueArgs a = guest({}, 1, 100, 600);
+    a.doorUserNo = 41;
+    a.doorEraseNo = 5;
+    MifareCard without = cardOf(a, 7, 3, 1);
+    QCOMPARE(lock.decide(without, at).reason, R::NotThisLock);
+    a.blockC[1] = char(0x04);
+    MifareCard older = cardOf(a, 7, 3, 2);
+    a.doorEraseNo = 6;
+    MifareCard newer = cardOf(a, 7, 3, 3);
+    QVERIFY(lock.present(&older, at).open);
+    const LockModel::Decision d = lock.present(&newer, at);
+    QVERIFY(d.open);
+    QCOMPARE(d.family, 100);
+    QCOMPARE(d.slot, 42);
+    QCOMPARE(lock.present(&older, at).reason, R::Erased);
+    QCOMPARE(lock.cardHeldRecord(at).left(3).toHex(), QByteArray("110102"));
 }
 
 void TestLockModel::lostMasterCards()

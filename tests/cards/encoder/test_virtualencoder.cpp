@@ -325,6 +325,14 @@ void TestVirtualEncoder::faults()
     m_enc->clearFaults();
     QCOMPARE(m_enc->EraseKey(port, QByteArray(), uid), Success);
 
+    // Refused without touching the card: no card type in the key data; modifying a blank card.
+    const QByteArray erased = imageOf(uid);
+    Encoder::IssueArgs noType = guestArgs();
+    noType.keyData = QByteArray(3, '\0');
+    QCOMPARE(m_enc->IssueKey(port, noType, &id), CardTypeError);
+    QCOMPARE(m_enc->ModifyKey(port, guestArgs(), uid), BlankCard);
+    QCOMPARE(imageOf(uid), erased);
+
     QFile f(m_dir->path() + "/encoder-fault");
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("explode");
