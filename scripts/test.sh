@@ -7,7 +7,7 @@ pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 work=$(mktemp -d /tmp/lockdesk-pg.XXXXXX)
 chmod 755 "$work"
 port=$(( 20000 + RANDOM % 20000 ))
-as_pg() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+as_pg() { if [ "$(id -u)" -eq 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi; }
 if [ "$(id -u)" -eq 0 ]; then chown postgres "$work"; fi
 
 cleanup() {
