@@ -302,12 +302,6 @@ QString createTable(const Table& t, bool pg, int version)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(t.name), parts.join(QLatin1Char(',')));
 }
 
-QString createIndex(const QString& spec)
-{
-    // "UNIQUE IX_name (cols)" on table inferred by the caller.
-    return spec;
-}
-
 const Table* findTable(const QList<Table>& all, const char* name)
 {
     for (const Table& t : all)
