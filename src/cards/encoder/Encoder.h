@@ -5,6 +5,8 @@
 
 // The card encoder, as the rest of the program sees it: every call of the encoder
 // library with its results. 0 is success; the other codes below are what callers test.
+// The device behind it is the virtual encoder (VirtualEncoder.h); the card layout it
+// writes is docs/card-layout.md (CardLayout.h), and LockModel.h plays the locks.
 namespace EncoderResult {
 constexpr uint32_t Success = 0;
 constexpr uint32_t Timeout = 258;            // WAIT_TIMEOUT
