@@ -1,0 +1,532 @@
+#include "property/TRegisterForm.h"
+
+#include "app/Messages.h"
+#include "common/MsgBox.h"
+#include "property/PropertyStore.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QSqlField>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// ---- TRegisterModel ------------------------------------------------------------------
+
+TRegisterModel::TRegisterModel(const char* context, QObject* parent)
+    : QSqlQueryModel(parent), m_context(context)
+{
+}
+
+void TRegisterModel::setColumns(const QList<Column>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+    refreshFields();
+}
+
+void TRegisterModel::refreshFields()
+{
+    m_fieldIndex.clear();
+    const QSqlRecord rec = record();
+    for (const Column& c : m_columns)
+        m_fieldIndex << rec.indexOf(c.field); // case-insensitive
+}
+
+int TRegisterModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TRegisterModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= m_columns.size())
+        return {};
+    if (role == Qt::BackgroundRole) {
+        // Column colours in turn: tool-tip background, silver, money green.
+        switch (index.column() % 3) {
+        case 0:
+            return QApplication::palette().color(QPalette::ToolTipBase);
+        case 1:
+            return QColor(0xC0, 0xC0, 0xC0);
+        default:
+            return QColor(0xC0, 0xDC, 0xC0);
+        }
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    const int fi = m_fieldIndex.value(index.column(), -1);
+    if (fi < 0)
+        return {};
+    const QVariant v = QSqlQueryModel::data(createIndex(index.row(), fi), Qt::DisplayRole);
+    const Column& c = m_columns.at(index.column());
+    if (c.text)
+        return c.text(v);
+    return v.toString().trimmed();
+}
+
+QVariant TRegisterModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
+        return QCoreApplication::translate(m_context, m_columns.at(section).caption);
+    return QSqlQueryModel::headerData(section, orientation, role);
+}
+
+QVariant TRegisterModel::value(int row, const QString& field) const
+{
+    const int fi = record().indexOf(field);
+    if (fi < 0 || row < 0)
+        return {};
+    return QSqlQueryModel::data(createIndex(row, fi), Qt::DisplayRole);
+}
+
+// ---- TRegisterForm -------------------------------------------------------------------
+
+TRegisterForm::TRegisterForm(const char* context, const char* title, int options, QWidget* parent)
+    : QWidget(parent), m_context(context), m_title(title), m_options(options)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("Panel1"));
+    LB_TITLE = new QLabel(top);
+    LB_TITLE->setObjectName(QStringLiteral("LB_TITLE"));
+    QFont f = LB_TITLE->font();
+    f.setPointSize(f.pointSize() + 8);
+    f.setBold(true);
+    LB_TITLE->setFont(f);
+    auto mk = [&](const char* name) {
+        auto* b = new QPushButton(top);
+        b->setObjectName(QLatin1String(name));
+        b->setFlat(true);
+        b->setMinimumWidth(72);
+        return b;
+    };
+    B_GENERATE = mk("B_GENERATE");
+    B_ADD = mk("B_ADD");
+    B_EDIT = mk("B_EDIT");
+    B_NEWLOCK = mk("B_NEWLOCK");
+    B_DELETE = mk("B_DELETE");
+    B_EXIT = mk("B_EXIT");
+    B_GENERATE->setVisible(m_options & WithGenerate);
+    B_NEWLOCK->setVisible(m_options & WithNewLock);
+    auto* tl = new QHBoxLayout(top);
+    tl->addWidget(LB_TITLE);
+    tl->addStretch();
+    for (QPushButton* b : {B_GENERATE, B_ADD, B_EDIT, B_NEWLOCK, B_DELETE, B_EXIT})
+        tl->addWidget(b);
+
+    m_model = new TRegisterModel(context, this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setDefaultSectionSize(110);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { refreshStatus(); });
+
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(m_grid);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    m_statusLabel = new QLabel(StatusBar1);
+    StatusBar1->addWidget(m_statusLabel, 1);
+
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(top);
+    l->addWidget(m_stack, 1);
+    l->addWidget(StatusBar1);
+
+    connect(B_GENERATE, &QPushButton::clicked, this, &TRegisterForm::B_GENERATEClick);
+    connect(B_ADD, &QPushButton::clicked, this, &TRegisterForm::B_ADDClick);
+    connect(B_EDIT, &QPushButton::clicked, this, &TRegisterForm::B_EDITClick);
+    connect(B_NEWLOCK, &QPushButton::clicked, this, &TRegisterForm::B_NEWLOCKClick);
+    connect(B_DELETE, &QPushButton::clicked, this, &TRegisterForm::B_DELETEClick);
+    connect(B_EXIT, &QPushButton::clicked, this, &TRegisterForm::B_EXITClick);
+    retranslateUi();
+}
+
+TRegisterForm::~TRegisterForm() = default;
+
+QString TRegisterForm::tr_(const char* text) const
+{
+    return QCoreApplication::translate(m_context, text);
+}
+
+void TRegisterForm::setColumns(const QList<TRegisterModel::Column>& columns)
+{
+    m_model->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i)
+        m_grid->setColumnHidden(i, !columns.at(i).visible);
+}
+
+void TRegisterForm::setEditPanel(QWidget* panel)
+{
+    m_panel = panel;
+    m_stack->addWidget(panel);
+    setState(Browsing);
+}
+
+void TRegisterForm::bindControl(QWidget* control, int tag)
+{
+    m_bound.append({control, tag});
+}
+
+void TRegisterForm::openData()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    openLists();
+    reload();
+}
+
+void TRegisterForm::countRows()
+{
+    bool ok = false;
+    const QVariant n =
+        MYDATA->Scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) t").arg(selectSql()), selectArgs(), &ok);
+    m_count = ok ? n.toInt() : m_model->rowCount();
+}
+
+void TRegisterForm::reload(const QString& code)
+{
+    const int oldRow = currentRow();
+    QSqlQuery q(MYDATA->SQLDATA());
+    if (!MYDATA->Run(q, selectSql(), selectArgs())) {
+        MsgBox::error(QueryErrorText(), this);
+        m_model->clear();
+        m_model->refreshFields();
+        m_count = 0;
+        refreshButtons();
+        return;
+    }
+    m_model->setQuery(std::move(q));
+    m_model->refreshFields();
+    countRows();
+    if (code.isEmpty() || !locate(code))
+        setCurrentRow(qMin(qMax(oldRow, 0), m_count - 1));
+    refreshButtons();
+}
+
+int TRegisterForm::currentRow() const
+{
+    return m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+}
+
+void TRegisterForm::setCurrentRow(int row)
+{
+    if (row < 0) {
+        refreshStatus();
+        return;
+    }
+    while (row >= m_model->rowCount() && m_model->canFetchMore())
+        m_model->fetchMore();
+    if (row < m_model->rowCount())
+        m_grid->setCurrentIndex(m_model->index(row, 0));
+    refreshStatus();
+}
+
+bool TRegisterForm::locate(const QString& code)
+{
+    const QString want = code.trimmed();
+    int row = 0;
+    for (;;) {
+        for (; row < m_model->rowCount(); ++row) {
+            if (m_model->value(row, codeField()).toString().trimmed().compare(want, Qt::CaseInsensitive) ==
+                0) {
+                setCurrentRow(row);
+                return true;
+            }
+        }
+        if (!m_model->canFetchMore())
+            return false;
+        m_model->fetchMore();
+    }
+}
+
+QSqlRecord TRegisterForm::currentRecord() const
+{
+    const int row = currentRow();
+    return row >= 0 ? m_model->record(row) : QSqlRecord();
+}
+
+QVariantMap TRegisterForm::recordValues(const QSqlRecord& record) const
+{
+    QVariantMap m;
+    for (int i = 0; i < record.count(); ++i)
+        m.insert(record.fieldName(i).toUpper(), record.value(i));
+    return m;
+}
+
+QString TRegisterForm::DataSetStateText(bool open, State state, int recordNo, int recordCount)
+{
+    if (!open)
+        return QCoreApplication::translate("TRegisterForm", "未打开数据集");
+    recordNo = qMax(recordNo, 0);
+    switch (state) {
+    case Inserting:
+        return QCoreApplication::translate("TRegisterForm", "添加第 %1 条记录").arg(recordCount + 1);
+    case Editing:
+        return QCoreApplication::translate("TRegisterForm", "编辑记录/记录总数：%1/%2")
+            .arg(recordNo)
+            .arg(recordCount);
+    case Browsing:
+        break;
+    }
+    return QCoreApplication::translate("TRegisterForm", "浏览记录/记录总数：%1/%2")
+        .arg(recordNo)
+        .arg(recordCount);
+}
+
+QString TRegisterForm::statusText() const
+{
+    return m_statusLabel->text();
+}
+
+void TRegisterForm::refreshStatus()
+{
+    m_statusLabel->setText(DataSetStateText(m_opened, m_state, currentRow() + 1, m_count));
+}
+
+void TRegisterForm::setState(State s)
+{
+    m_state = s;
+    if (m_panel)
+        m_stack->setCurrentWidget(s == Browsing ? static_cast<QWidget*>(m_grid) : m_panel);
+    const bool editing = s != Browsing;
+    for (const auto& b : m_bound)
+        b.first->setEnabled(editing);
+    refreshButtons();
+}
+
+void TRegisterForm::refreshButtons()
+{
+    const bool editing = m_state != Browsing;
+    const bool rows = m_count > 0;
+    B_ADD->setText(editing ? tr_("保存") : tr_("添加"));
+    B_EDIT->setText(editing ? tr_("取消") : tr_("编辑"));
+    B_EDIT->setEnabled(editing || rows);
+    B_ADD->setEnabled(true);
+    B_GENERATE->setEnabled(!editing);
+    B_NEWLOCK->setEnabled(!editing && rows);
+    B_DELETE->setEnabled(!editing && rows);
+    B_EXIT->setEnabled(!editing);
+    // Pictures beside the program replace the built-in ones when present.
+    const char* addPic = editing ? "FILESAVE.bmp" : "filenew.bmp";
+    const char* editPic = editing ? "abort.bmp" : "edit.bmp";
+    if (QFile::exists(QLatin1String(addPic)))
+        B_ADD->setIcon(QIcon(QLatin1String(addPic)));
+    if (QFile::exists(QLatin1String(editPic)))
+        B_EDIT->setIcon(QIcon(QLatin1String(editPic)));
+    refreshStatus();
+}
+
+void TRegisterForm::retranslateUi()
+{
+    setWindowTitle(tr_(m_title));
+    LB_TITLE->setText(tr_(m_title));
+    B_GENERATE->setText(tr_("生成"));
+    B_NEWLOCK->setText(tr_("新锁"));
+    B_DELETE->setText(tr_("删除"));
+    B_EXIT->setText(tr_("退出"));
+    refreshButtons();
+    retranslatePanel();
+    m_model->headerDataChanged(Qt::Horizontal, 0, qMax(0, m_model->columnCount() - 1));
+}
+
+void TRegisterForm::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QWidget::changeEvent(e);
+}
+
+bool TRegisterForm::refuse(const QString& message, QWidget* focus)
+{
+    MsgBox::info(message, this);
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+bool TRegisterForm::storeFailed()
+{
+    MsgBox::error(UpdateErrorText(), this);
+    return false;
+}
+
+// ---- buttons ----
+
+void TRegisterForm::B_GENERATEClick()
+{
+    if (!isEditing())
+        generate();
+}
+
+void TRegisterForm::B_ADDClick()
+{
+    if (isEditing())
+        doSave();
+    else
+        doInsert();
+}
+
+void TRegisterForm::B_EDITClick()
+{
+    if (isEditing())
+        doCancel();
+    else
+        doEdit();
+}
+
+void TRegisterForm::B_NEWLOCKClick()
+{
+    if (!isEditing() && m_count > 0)
+        newLock();
+}
+
+void TRegisterForm::doInsert()
+{
+    setState(Inserting);
+    // Lists bound with tag 0 start on their first entry, so a new row gets the first
+    // floor, room type or department in the order of the list.
+    for (const auto& b : m_bound)
+        if (auto* c = qobject_cast<QComboBox*>(b.first); c && b.second == 0 && c->count() > 0)
+            c->setCurrentIndex(0);
+    prepareInsert();
+    focusFirstField(true);
+    refreshStatus();
+}
+
+void TRegisterForm::doEdit()
+{
+    const QSqlRecord rec = currentRecord();
+    if (rec.isEmpty())
+        return;
+    loadForEdit(rec);
+    setState(Editing);
+    focusFirstField(false);
+}
+
+void TRegisterForm::doSave()
+{
+    QString code;
+    if (!saveRow(m_state == Inserting, &code))
+        return; // stays in edit mode with the user's values
+    setState(Browsing);
+    reload(code);
+    PostDataChanged(changeCode());
+    afterSave();
+}
+
+void TRegisterForm::doCancel()
+{
+    setState(Browsing);
+    refreshStatus();
+}
+
+bool TRegisterForm::deleteRow(const QSqlRecord& record)
+{
+    if (!MYDATA->ExecSql(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(tableName(), keyField()),
+                         {record.value(keyField())}) ||
+        MYDATA->RowsAffected() != 1) {
+        MsgBox::error(DeleteErrorText(), this);
+        return false;
+    }
+    return true;
+}
+
+void TRegisterForm::B_DELETEClick()
+{
+    if (isEditing() || m_count == 0)
+        return;
+    const QSqlRecord rec = currentRecord();
+    if (rec.isEmpty() || !mayDelete(rec))
+        return;
+    if (!MsgBox::ask(tr_("是否删除此记录？"), this))
+        return;
+    const bool ok = deleteRow(rec);
+    reload();
+    if (ok)
+        PostDataChanged(changeCode());
+}
+
+void TRegisterForm::B_EXITClick()
+{
+    close();
+}
+
+int TRegisterForm::queryClose()
+{
+    if (!isEditing())
+        return 1;
+    const auto answer = MsgBox::show(tr_("是否保存所做的更改?"), MsgBox::Question,
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    if (answer == QMessageBox::Cancel)
+        return 0;
+    if (answer == QMessageBox::Yes)
+        doSave();
+    else
+        doCancel();
+    return isEditing() ? 0 : 1;
+}
+
+bool TRegisterForm::event(QEvent* e)
+{
+    if (e->type() == Msg::QueryCloseChild) {
+        static_cast<WindowMessage*>(e)->result = queryClose();
+        return true;
+    }
+    if (e->type() == Msg::DataChanged) {
+        if (m_opened)
+            dataChanged(int(static_cast<WindowMessage*>(e)->wParam));
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TRegisterForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    openData();
+}
+
+void TRegisterForm::closeEvent(QCloseEvent* e)
+{
+    if (isEditing()) {
+        e->ignore(); // refuses quietly while a row is being edited
+        return;
+    }
+    m_model->clear();
+    e->accept();
+}
+
+void TRegisterForm::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && isEditing()) {
+        focusNextChild();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,190 @@
+#pragma once
+#include "data/Database.h"
+
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QStatusBar;
+class QTableView;
+
+// The grid model of a register window: the rows of the register's query, fetched lazily,
+// shown through the register's column list (field, caption, optional text function) and
+// painted in the three grid colours.
+class TRegisterModel : public QSqlQueryModel
+{
+    Q_OBJECT
+public:
+    struct Column
+    {
+        QString field;
+        const char* caption;                          // translated in the register's context
+        std::function<QString(const QVariant&)> text; // empty: the value as text
+        bool visible = true;
+        Column(const QString& f, const char* c, std::function<QString(const QVariant&)> t = {}, bool v = true)
+            : field(f), caption(c), text(std::move(t)), visible(v)
+        {
+        }
+    };
+    explicit TRegisterModel(const char* context, QObject* parent = nullptr);
+    void setColumns(const QList<Column>& columns);
+    const QList<Column>& columns() const { return m_columns; }
+
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A column's value in a row (by field name; case does not matter).
+    QVariant value(int row, const QString& field) const;
+    void refreshFields(); // after a new query: where each column's field lies
+
+private:
+    const char* m_context;
+    QList<Column> m_columns;
+    QList<int> m_fieldIndex;
+};
+
+// The list-and-edit window every register of the property follows: a title bar with flat
+// buttons ("生成", "添加"/"保存", "编辑"/"取消", "新锁", "删除", "退出"), a read-only grid or the
+// edit panel in the same place, and a status line. Subclasses give the query, the columns,
+// the edit panel, the insert defaults, the save with its validations, the delete rule and
+// the change code; the states, buttons, close query and reloading live here.
+class TRegisterForm : public QWidget
+{
+    Q_OBJECT
+public:
+    enum State
+    {
+        Browsing,
+        Editing,
+        Inserting
+    };
+    enum Option
+    {
+        WithGenerate = 1,
+        WithNewLock = 2
+    };
+
+    ~TRegisterForm() override;
+
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state != Browsing; }
+    // Opens the list data sets and the register's data set (done once on first show).
+    void openData();
+    bool isOpen() const { return m_opened; }
+    // Re-runs the query and returns to the row whose code column holds code (or the row
+    // number when code is empty).
+    void reload(const QString& code = QString());
+    int recordCount() const { return m_count; }
+    int currentRow() const;
+    void setCurrentRow(int row);
+    bool locate(const QString& code);
+    QSqlRecord currentRecord() const;
+    TRegisterModel* model() const { return m_model; }
+    QTableView* grid() const { return m_grid; }
+    QString statusText() const;
+    // The answer to the main window's close query: 1 may close, 0 not.
+    int queryClose();
+
+    // The status line text of a grid window.
+    static QString DataSetStateText(bool open, State state, int recordNo, int recordCount);
+
+    // Buttons by role (for the main window's shortcuts and for tests).
+    QPushButton* generateButton() const { return B_GENERATE; }
+    QPushButton* addButton() const { return B_ADD; }
+    QPushButton* editButton() const { return B_EDIT; }
+    QPushButton* newLockButton() const { return B_NEWLOCK; }
+    QPushButton* deleteButton() const { return B_DELETE; }
+    QPushButton* exitButton() const { return B_EXIT; }
+
+protected:
+    // context: the translation context of the subclass (its class name); title: the caption.
+    TRegisterForm(const char* context, const char* title, int options, QWidget* parent);
+
+    // ---- what a register gives ----
+    virtual QString selectSql() const = 0;
+    virtual SqlArgs selectArgs() const { return {}; }
+    virtual QString tableName() const = 0;
+    virtual QString keyField() const = 0;  // identifier column
+    virtual QString codeField() const = 0; // column that locates a row after a reload
+    virtual int changeCode() const = 0;
+    virtual void openLists() {}                             // list data sets, on show
+    virtual void prepareInsert() {}                         // insert defaults into the panel
+    virtual void loadForEdit(const QSqlRecord& record) = 0; // the panel from the current row
+    // Validations and the store; shows its own messages. On success puts the saved row's
+    // code into *code and returns true; false keeps the row in edit mode.
+    virtual bool saveRow(bool inserting, QString* code) = 0;
+    virtual void afterSave() {} // after the reload and the notification
+    // Runs before the delete question; false ends the delete (the rule showed why).
+    virtual bool mayDelete(const QSqlRecord& record) { return true; }
+    // The deletion itself; shows its own failure. The default deletes the row by key.
+    virtual bool deleteRow(const QSqlRecord& record);
+    virtual void generate() {}
+    virtual void newLock() {}
+    virtual void dataChanged(int code) {}
+    virtual void focusFirstField(bool inserting) {}
+    virtual void retranslatePanel() {}
+
+    // ---- helpers for registers ----
+    void setColumns(const QList<TRegisterModel::Column>& columns);
+    void setEditPanel(QWidget* panel);
+    // A control bound to a column: enabled only while editing. A list with tag 0 takes its
+    // first entry when a row is inserted.
+    void bindControl(QWidget* control, int tag = 0);
+    // Shows the message (information box), focuses the control and returns false.
+    bool refuse(const QString& message, QWidget* focus);
+    // Shows the update-failure text in an error box and returns false.
+    bool storeFailed();
+    QString tr_(const char* text) const;                      // translate in the register's context
+    QVariantMap recordValues(const QSqlRecord& record) const; // upper-case column names
+    void refreshStatus();
+
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+    const char* m_context;
+
+private:
+    void B_GENERATEClick();
+    void B_ADDClick();
+    void B_EDITClick();
+    void B_NEWLOCKClick();
+    void B_DELETEClick();
+    void B_EXITClick();
+    void doInsert();
+    void doEdit();
+    void doSave();
+    void doCancel();
+    void setState(State s);
+    void refreshButtons();
+    void retranslateUi();
+    void countRows();
+
+    const char* m_title;
+    int m_options;
+    State m_state = Browsing;
+    bool m_opened = false;
+    int m_count = 0;
+    QList<QPair<QWidget*, int>> m_bound;
+
+    QLabel* LB_TITLE;
+    QPushButton* B_GENERATE;
+    QPushButton* B_ADD;
+    QPushButton* B_EDIT;
+    QPushButton* B_NEWLOCK;
+    QPushButton* B_DELETE;
+    QPushButton* B_EXIT;
+    QStackedWidget* m_stack;
+    QTableView* m_grid;
+    QWidget* m_panel = nullptr;
+    QStatusBar* StatusBar1;
+    QLabel* m_statusLabel;
+    TRegisterModel* m_model;
+};
