@@ -94,6 +94,14 @@ QVariant TRegisterModel::value(int row, const QString& field) const
     return QSqlQueryModel::data(createIndex(row, fi), Qt::DisplayRole);
 }
 
+QSqlRecord TRegisterModel::rowRecord(int row) const
+{
+    QSqlRecord rec = record();
+    for (int i = 0; i < rec.count(); ++i)
+        rec.setValue(i, QSqlQueryModel::data(createIndex(row, i), Qt::EditRole));
+    return rec;
+}
+
 // ---- TRegisterForm -------------------------------------------------------------------
 
 TRegisterForm::TRegisterForm(const char* context, const char* title, int options, QWidget* parent)
@@ -268,7 +276,7 @@ bool TRegisterForm::locate(const QString& code)
 QSqlRecord TRegisterForm::currentRecord() const
 {
     const int row = currentRow();
-    return row >= 0 ? m_model->record(row) : QSqlRecord();
+    return row >= 0 ? m_model->rowRecord(row) : QSqlRecord();
 }
 
 QVariantMap TRegisterForm::recordValues(const QSqlRecord& record) const

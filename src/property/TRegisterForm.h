@@ -40,6 +40,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // A column's value in a row (by field name; case does not matter).
     QVariant value(int row, const QString& field) const;
+    // A whole row as the query returned it (QSqlQueryModel::record(row) would go through
+    // this model's own column mapping).
+    QSqlRecord rowRecord(int row) const;
     void refreshFields(); // after a new query: where each column's field lies
 
 private:
