@@ -1,5 +1,7 @@
 #include "cards/encoder/CardLayout.h"
 
+#include "common/DateStamp.h"
+
 #include <QTimeZone>
 #include <cmath>
 
@@ -207,10 +209,7 @@ void put32(QByteArray* b, int o, uint32_t v)
     put16(b, o + 2, uint16_t(v >> 16));
 }
 
-uint16_t dateStamp(const QDate& d)
-{
-    return uint16_t((d.year() - 2000) * 512 + d.month() * 32 + d.day());
-}
+uint16_t dateStamp(const QDate& d) { return uint16_t(DateStamp(d)); }
 
 static QDateTime oleEpoch()
 {

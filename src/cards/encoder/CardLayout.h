@@ -98,7 +98,7 @@ uint32_t u32(const QByteArray& b, int offset);
 void put16(QByteArray* b, int offset, uint16_t v);
 void put32(QByteArray* b, int offset, uint32_t v);
 
-// Date stamp: (year - 2000) * 512 + month * 32 + day.
+// The date stamp of common/DateStamp.h, as the 16 bits the card holds.
 uint16_t dateStamp(const QDate& d);
 
 // Card operations on an image (the encoder wraps them with presence, faults and saving).
