@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/AppSession.h"
 #include "app/BuildConfig.h"
 #include "app/Dispatch.h"
 #include "app/Language.h"
@@ -14,6 +15,10 @@
 #include "data/Housekeeping.h"
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
+#include "handheld/Handheld.h"
+#include "users/Login.h"
+#include "users/Session.h"
+#include "users/TF_LOGIN.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +26,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 bool CheckScreen()
 {
@@ -54,7 +60,25 @@ bool PrepareLogin()
         MsgBox::error(QueryErrorText());
         return false;
     }
-    return true;
+    // The login; Cancel ends the program without a login record.
+    TF_LOGIN::SetLanguageHooks([] { return CurrentLanguage; },
+                               [](int code) {
+                                   RequestedLanguage = code;
+                                   return SetLanguage(code);
+                               });
+    TF_LOGIN login;
+    return login.exec() == QDialog::Accepted;
+}
+
+// The logged-in operator as the main window sees it.
+void EnterMainSession()
+{
+    AppSession& s = CurrentSession();
+    s.userName = CurrentUserName;
+    s.fullName = CurrentFullName;
+    s.role = CurrentRole;
+    s.userFlag = CurrentUserFlag;
+    s.endLoginRecord = [] { EndLoginRecord(); };
 }
 
 bool hasArg(const QStringList& args, const char* name) { return args.contains(QLatin1String(name)); }
@@ -96,9 +120,13 @@ int RunLockDesk(QApplication& app)
         cleanup();
         return 1;
     }
-    // 9. Encoder start-up calls
+    // 8. Random seed
+    std::srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
+    EnterMainSession();
+    // 9. Encoder and handheld start-up calls
     TheEncoder().SetLockMode(Build::LockMode);
     TheEncoder().SetGuestAdress(20);
+    TheHandheld().SetPDAGuestAdress(20);
     // 10. Main window
     RegisterProgramWindows();
     TF_MAIN main;
@@ -112,6 +140,7 @@ int RunLockDesk(QApplication& app)
         });
     }
     const int rc = app.exec();
+    EndLoginRecord(); // when the main window has not closed it already
     cleanup();
     return rc;
 }
