@@ -1,0 +1,171 @@
+// Opens the guest-room window and the room chooser over a generated hotel of 5,000 rooms on
+// 60 floors and reports the time to the first painted data. With --screenshots DIR it also
+// writes pictures of the room window, the lock wizard and the hierarchy window.
+#include "common/HomeFolder.h"
+#include "common/MsgBox.h"
+#include "data/Database.h"
+#include "data/Parameters.h"
+#include "data/Schema.h"
+#include "property/TF_LAYER.h"
+#include "property/TF_autoroom.h"
+#include "property/Tf_room.h"
+#include "property/Tf_selroom.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool generateHotel(TMYDATA* db)
+{
+    Transaction t(db);
+    for (int f = 1; f <= 60; ++f)
+        if (!db->ExecSql(QStringLiteral("INSERT INTO Floor (FLOORID,CODE,NAME,FLOOR) VALUES (?,?,?,?)"),
+                         {f, QStringLiteral("00%1").arg(f, 2, 10, QLatin1Char('0')),
+                          QStringLiteral("%1楼").arg(f), (f - 1) % 64 + 1}))
+            return false;
+    db->ExecSql(QStringLiteral("INSERT INTO RoomType (TYPEID,CODE,NAME,BEDS) VALUES (1,'01','标准间',2)"));
+    db->ExecSql(QStringLiteral("INSERT INTO RoomType (TYPEID,CODE,NAME,BEDS) VALUES (2,'02','套间',2)"));
+    QSqlQuery q(db->SQLDATA());
+    q.prepare(QStringLiteral(
+        "INSERT INTO Room (LOCKID,LOCKNO,LOCKNAME,PARENT,ROOMTYPE,LOCKCARD,FLOOR,DEPARTMENT,STATUS,"
+        "LOCKFLAG,AUTOOPENTIME,OPENTIME,DISABLETIME,FIREFLAG,DETECTFLAG,LOCKKIND,PMSNO) "
+        "VALUES (?,?,?,?,?,1000,?,0,?,0,?,0,0,0,0,1,?)"));
+    int id = 0;
+    for (int f = 1; f <= 60 && id < 5000; ++f) {
+        for (int r = 1; r <= 84 && id < 5000; ++r) {
+            ++id;
+            const QString no =
+                QStringLiteral("%1%2").arg(f, 2, 10, QLatin1Char('0')).arg(r, 2, 10, QLatin1Char('0'));
+            // Every 20th room is the parent of the next one, every 50th under maintenance.
+            const int parent = (r % 20 == 2) ? id - 1 : 0;
+            for (const QVariant& v :
+                 {QVariant(id), QVariant(no), QVariant(no), QVariant(parent), QVariant(1 + r % 2),
+                  QVariant(f), QVariant(r % 50 == 0 ? 4 : 0), QVariant(r % 3 ? 0 : 36928), QVariant(no)})
+                q.addBindValue(v);
+            if (!q.exec())
+                return false;
+        }
+    }
+    // Valid guest cards on every 10th room.
+    for (int c = 1; c <= 500; ++c)
+        if (!db->ExecSql(QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS) VALUES (?,9,1)"),
+                         {c}) ||
+            !db->ExecSql(QStringLiteral("INSERT INTO CardLock (CARDNO,LOCKID) VALUES (?,?)"), {c, c * 10}))
+            return false;
+    return t.commit();
+}
+
+template <class F> qint64 median(F run)
+{
+    QList<qint64> ms;
+    for (int i = 0; i < 5; ++i)
+        ms << run();
+    std::sort(ms.begin(), ms.end());
+    return ms.at(ms.size() / 2);
+}
+
+void shoot(QWidget* w, const QString& file)
+{
+    w->resize(1280, 1024);
+    w->show();
+    QApplication::processEvents();
+    w->grab().save(file);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    QApplication::setFont(font);
+    MsgBox::setTestMode(true);
+    QTemporaryDir home;
+    HomeFolder::set(home.path());
+    TMYDATA db;
+    MYDATA = &db;
+    if (!db.OpenSqlite(home.filePath(QStringLiteral("LockData.db")), false) || !Schema::CreateAll(&db) ||
+        !generateHotel(&db)) {
+        std::fprintf(stderr, "bench_property: cannot build the hotel: %s\n",
+                     qPrintable(db.LastProviderError()));
+        return 1;
+    }
+    HotelName = QStringLiteral("LockDesk 酒店");
+
+    const qint64 roomMs = median([] {
+        QElapsedTimer t;
+        t.start();
+        Tf_room w;
+        w.resize(1280, 1024);
+        w.show();
+        QApplication::processEvents();
+        w.grid()->viewport()->repaint();
+        const qint64 ms = t.elapsed();
+        if (w.recordCount() != 5000)
+            std::fprintf(stderr, "room window shows %d rooms\n", w.recordCount());
+        return ms;
+    });
+    const qint64 chooserMs = median([] {
+        QElapsedTimer t;
+        t.start();
+        Tf_selroom dlg;
+        dlg.setRooms({QStringLiteral("0101")});
+        dlg.setLeaveOutOccupied(true);
+        dlg.show();
+        QApplication::processEvents();
+        dlg.availableList()->viewport()->repaint();
+        const qint64 ms = t.elapsed();
+        dlg.hide();
+        return ms;
+    });
+    QTextStream out(stdout);
+    out << "room_window_5000_ms: " << roomMs << " ms\n";
+    out << "room_chooser_5000_ms: " << chooserMs << " ms\n";
+    out.flush();
+
+    const int at = QCoreApplication::arguments().indexOf(QStringLiteral("--screenshots"));
+    if (at > 0 && at + 1 < argc) {
+        const QString dir = QCoreApplication::arguments().at(at + 1);
+        // A few suites for the hierarchy picture.
+        db.ExecSql(QStringLiteral("UPDATE Room SET PARENT=1 WHERE LOCKID IN (3,4)"));
+        db.ExecSql(QStringLiteral("UPDATE Room SET PARENT=3 WHERE LOCKID=5"));
+        Tf_room room;
+        shoot(&room, dir + QStringLiteral("/room-window.png"));
+        Tf_room editing;
+        editing.resize(1280, 1024);
+        editing.show();
+        editing.editButton()->click();
+        shoot(&editing, dir + QStringLiteral("/room-window-edit.png"));
+        TF_autoroom wizard(1);
+        wizard.goNext();
+        wizard.floorList()->setCurrentIndex(59);
+        wizard.goNext();
+        wizard.fromEdit()->setText(QStringLiteral("85"));
+        wizard.toEdit()->setText(QStringLiteral("99"));
+        wizard.goNext();
+        wizard.resize(800, 560);
+        wizard.show();
+        QApplication::processEvents();
+        wizard.grab().save(dir + QStringLiteral("/room-wizard.png"));
+        TF_LAYER layer;
+        layer.show();
+        layer.tree()->collapseAll();
+        layer.tree()->topLevelItem(0)->setExpanded(true);
+        for (int i = 0; i < 3; ++i)
+            layer.tree()->topLevelItem(0)->child(i)->setExpanded(true);
+        layer.tree()->itemBelow(layer.tree()->topLevelItem(0)->child(0))->setExpanded(true);
+        shoot(&layer, dir + QStringLiteral("/lock-hierarchy.png"));
+    }
+    return 0;
+}
