@@ -1,5 +1,6 @@
 #include "users/Login.h"
 
+#include "cards/CardNumbers.h"
 #include "common/Clock.h"
 #include "common/SystemErrorText.h"
 #include "data/Database.h"
@@ -133,33 +134,6 @@ bool ClearMustChangeFlag()
 
 // ---------------------------------------------------------------- login log
 
-int NextJobId()
-{
-    TMYDATA* db = MYDATA;
-    const QString name = QStringLiteral("JobId");
-    Transaction t(db);
-    if (!t.ok())
-        return 0;
-    bool ok = false;
-    const QString lock = db->IsPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
-    const QVariant v =
-        db->Scalar(QStringLiteral("SELECT INTVALUE FROM MAXNUM WHERE VALUENAME=?") + lock, {name}, &ok);
-    if (!ok)
-        return 0;
-    int next = 0;
-    if (v.isNull()) {
-        if (!db->ExecSql(QStringLiteral("INSERT INTO MAXNUM (VALUENAME,INTVALUE) VALUES (?,0)"), {name}))
-            return 0;
-        next = 1;
-    } else {
-        const int current = v.toInt();
-        next = current < 100000000 ? current + 1 : 0;
-    }
-    if (!db->ExecSql(QStringLiteral("UPDATE MAXNUM SET INTVALUE=? WHERE VALUENAME=?"), {next, name}))
-        return 0;
-    return t.commit() ? next : 0;
-}
-
 QString OperatingSystemUser()
 {
     for (const char* var : {"USER", "LOGNAME", "USERNAME"}) {
@@ -177,7 +151,7 @@ QString StationName()
 
 void StartLoginRecord()
 {
-    LoginJobId = NextJobId();
+    LoginJobId = NamedCounter(QStringLiteral("JobId"), 0);
     if (LoginJobId == 0)
         return;
     TMYDATA* db = MYDATA;
@@ -264,24 +238,6 @@ CardResetResult ResetPasswordWithCard(const UserRow& user, uint32_t readResult, 
                                 {user.flag | UserFlag::MustChangePassword, user.userName});
     r.outcome = ok && db->RowsAffected() > 0 ? CardReset::Cleared : CardReset::UpdateFailed;
     return r;
-}
-
-QString SystemCardLabel()
-{
-    return tr("系统卡");
-}
-
-QString CardStatusLabel(int status)
-{
-    static const char* const labels[] = {
-        QT_TRANSLATE_NOOP("Login", "正常使用"),  QT_TRANSLATE_NOOP("Login", "所有注销"),
-        QT_TRANSLATE_NOOP("Login", "正常注销"),  QT_TRANSLATE_NOOP("Login", "遗失注销"),
-        QT_TRANSLATE_NOOP("Login", "损毁注销"),  QT_TRANSLATE_NOOP("Login", "自动注销"),
-        QT_TRANSLATE_NOOP("Login", "发卡注销"),  QT_TRANSLATE_NOOP("Login", "退房注销"),
-        QT_TRANSLATE_NOOP("Login", "注销卡注销")};
-    if (status >= 1 && status <= 9)
-        return tr(labels[status - 1]);
-    return QString::number(status);
 }
 
 QString ReaderResultText(uint32_t code)

@@ -74,11 +74,8 @@ void EnterSession(const UserRow& user);
 // After a forced change: clears the must-change bit in CurrentUserFlag and writes it back.
 bool ClearMustChangeFlag();
 
-// The next login session number: the "JobId" counter in MAXNUM, in its own transaction
-// (1, 2, ...; wraps to 0 past 100000000). 0 when the counter cannot be read or written.
-int NextJobId();
-// Writes this session's USERLOGIN row (JOBID, names, computer, operating-system user,
-// INTIME); LoginJobId stays 0 when no number could be had. A failed insert does not stop
+// Writes this session's USERLOGIN row (JOBID from the "JobId" counter, names, computer,
+// operating-system user, INTIME); nothing when the counter gives 0. A failed insert does not stop
 // the login.
 void StartLoginRecord();
 // Stamps OUTTIME of the session's row and sets LoginJobId to 0.
@@ -123,7 +120,5 @@ struct CardResetResult
 CardResetResult ResetPasswordWithCard(const UserRow& user, uint32_t readResult, const QByteArray& keyData,
                                       uint32_t cardId);
 
-// Texts of the card vocabulary and encoder results that the reset needs.
-QString SystemCardLabel();               // "系统卡"
-QString CardStatusLabel(int status);     // "正常使用" ... "注销卡注销"
-QString ReaderResultText(uint32_t code); // the encoder's result as a message
+// The encoder's result as a message (the card-error texts of the device worker).
+QString ReaderResultText(uint32_t code);

@@ -1,6 +1,7 @@
 #include "users/TF_LOGIN.h"
 
 #include "app/BuildConfig.h"
+#include "cards/CardVocabulary.h"
 #include "cards/encoder/Encoder.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
@@ -273,13 +274,13 @@ void TF_LOGIN::b_CardClick()
             retryText = ReaderResultText(r.code);
             break;
         case CardReset::NotSystemCard:
-            retryText = tr("此卡不是%1！").arg(SystemCardLabel());
+            retryText = tr("此卡不是%1！").arg(CardTypeName(1));
             break;
         case CardReset::NoDetail:
             retryText = tr("此卡详细信息不存在！");
             break;
         case CardReset::NotValid:
-            retryText = tr("此卡状态是%1！").arg(CardStatusLabel(r.status));
+            retryText = tr("此卡状态是%1！").arg(CardStatusName(r.status));
             break;
         case CardReset::QueryFailed:
             MsgBox::error(QueryErrorText(), this);

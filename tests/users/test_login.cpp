@@ -3,6 +3,7 @@
 
 #include "cards/encoder/NullEncoder.h"
 #include "common/Clock.h"
+#include "common/HomeFolder.h"
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"
 #include "data/Database.h"
@@ -572,6 +573,32 @@ private slots:
             QCOMPARE(w.height(), 259);
         }
         TF_LOGIN::SetLanguageHooks({}, {});
+    }
+
+    void welcomeWithBranding_data()
+    {
+        QTest::addColumn<bool>("oemFile");
+        QTest::addColumn<QString>("hotel");
+        QTest::addColumn<QString>("welcome");
+        QTest::newRow("branded") << true << QStringLiteral("海景")
+                                 << QStringLiteral("欢迎进入海景门锁软件系统！");
+        QTest::newRow("branded, no name") << true << QString() << QString();
+        QTest::newRow("no oem.ini") << false << QStringLiteral("海景") << QString();
+    }
+    void welcomeWithBranding()
+    {
+        QFETCH(bool, oemFile);
+        QFETCH(QString, hotel);
+        QFETCH(QString, welcome);
+        QVERIFY(MYDATA->ExecSql(QStringLiteral("UPDATE SysPara SET HOTELNAME=?"), {hotel}));
+        if (oemFile) {
+            QFile f(HomeFolder::file(QStringLiteral("oem.ini")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Logo]\nImage=missing.bmp\n");
+        }
+        TF_LOGIN w;
+        QCOMPARE(child<QLabel>(&w, "LbWelcome")->text(), welcome);
+        QVERIFY(MsgBox::shownTexts().isEmpty());
     }
 
     void enterMovesFocus()
