@@ -1,5 +1,9 @@
 #include "app/Dispatch.h"
 
+#include "data/TF_Lock_Parameter.h"
+#include "data/TF_Parameter.h"
+#include "users/TF_ChangePassword.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -54,4 +58,7 @@ bool IsModalKind(WindowKind kind)
 void RegisterProgramWindows()
 {
     // One line per window of the other folders, as they are built.
+    RegisterWindow(WindowKind::SysParams, [](QWidget* p) { return new TF_Parameter(p); });
+    RegisterWindow(WindowKind::FuncParams, [](QWidget* p) { return new TF_Lock_Parameter(p); });
+    RegisterWindow(WindowKind::ChangePassword, [](QWidget* p) { return new TF_ChangePassword(p); });
 }
