@@ -1,0 +1,184 @@
+#include "cards/CardErrors.h"
+
+#include "cards/CardVocabulary.h"
+#include "cards/DeviceJob.h"
+#include "common/SystemErrorText.h"
+#include "data/Database.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("CardErrors", text);
+}
+
+QString shortDate(const QDateTime& t)
+{
+    return t.isValid() ? QLocale().toString(t.date(), QLocale::ShortFormat) : QString();
+}
+
+QString shortDateTime(const QDateTime& t)
+{
+    return t.isValid() ? QLocale().toString(t, QLocale::ShortFormat) : QString();
+}
+
+QString nameOf(const QString& sql, const QVariant& key)
+{
+    return MYDATA->Scalar(sql, {key}).toString().trimmed();
+}
+
+// "房号：…" with the card's room locks (parent locks left out); empty when it has none.
+QString roomLine(int cardNo)
+{
+    Dataset q(MYDATA, QStringLiteral("Q_Detail"));
+    if (q.open(
+            QStringLiteral("SELECT LOCKNO FROM CardLock,Room WHERE CardLock.LOCKID=Room.LOCKID AND CARDNO=? "
+                           "AND CardLock.LOCKID NOT IN (SELECT PARENT FROM Room) ORDER BY LOCKNO"),
+            {cardNo}) <= 0)
+        return {};
+    QStringList rooms;
+    do
+        rooms << q.str(QStringLiteral("LOCKNO")).trimmed();
+    while (q.next());
+    return tr("房号：%1").arg(rooms.join(QLatin1Char(' ')).trimmed());
+}
+} // namespace
+
+QString CardErrorText(uint32_t code)
+{
+    switch (code) {
+    case 0x81100002:
+        return tr("此卡已损坏！");
+    case 0x81300001:
+        return tr("发生与智能卡的通信错误，造成写卡失败！");
+    case 0xFFFF0001:
+        return tr("卡类型错误！");
+    case 0xFFFF0002:
+        return tr("卡被更换！");
+    case 0xFFFF0003:
+        return tr("此卡是空白卡！");
+    case 0xFFFF0004:
+    case 0x81100001:
+        return tr("不是本系统卡！");
+    case 0xFFFF0005:
+        return tr("此卡是连锁酒店卡！");
+    case 0xFFFF0006:
+        return tr("此卡是连锁酒店空白卡！");
+    case 0xFFFF0007:
+        return tr("此卡不是空白卡！");
+    case 0xFFFF0008:
+        return tr("打开串口失败！");
+    case 0xFFFF0009:
+        return tr("串口通信错误！");
+    case 0xFFFF000D:
+        return tr("写卡失败！");
+    case 0xFFFF000E:
+        return tr("读卡失败！");
+    case DevResult::NoRecords:
+        return tr("没有开门记录！");
+    case DevResult::NotDataCard:
+        return tr("此卡不是数据卡！");
+    case DevResult::QueryFailed:
+        return QueryErrorText();
+    case DevResult::UpdateFailed:
+        return UpdateErrorText();
+    case DevResult::DeleteFailed:
+        return DeleteErrorText();
+    case DevResult::ProcessFailed:
+        return tr("处理失败！");
+    default:
+        break;
+    }
+    if ((code >> 16) == 0xFFFF || (code & 0x81000000) == 0x81000000)
+        return tr("未知错误！");
+    return SystemErrorText(code).trimmed();
+}
+
+QString CardDetailText(const Dataset& row)
+{
+    const int type = row.toInt(QStringLiteral("CARDTYPE"));
+    const int cardNo = row.toInt(QStringLiteral("CARDNO"));
+    const int bedNo = row.toInt(QStringLiteral("BEDNO"));
+    const int zone = row.toInt(QStringLiteral("ZONEID"));
+    const QString lockNo = row.str(QStringLiteral("LOCKNO")).trimmed();
+    const QDateTime start = row.dateTime(QStringLiteral("STARTTIME"));
+    const QDateTime end = row.dateTime(QStringLiteral("ENDTIME"));
+    const QString cr = QStringLiteral("\r");
+
+    QStringList lines;
+    const bool endLine =
+        (type >= CardType::Master && type <= CardType::Staff) || type == CardType::Department;
+    if (endLine)
+        lines << tr("截止日期：%1").arg(shortDate(end));
+    auto addRoom = [&] {
+        const QString room = roomLine(cardNo);
+        if (!room.isEmpty())
+            lines << room;
+    };
+    auto addZone = [&](const char* label, const char* table) {
+        const QString name =
+            nameOf(QStringLiteral("SELECT NAME FROM %1 WHERE ZONEID=?").arg(QLatin1String(table)), zone);
+        if (!name.isEmpty())
+            lines << tr(label).arg(name);
+    };
+    switch (type) {
+    case CardType::System:
+        lines << tr("系统卡带清除功能：%1").arg(YesNoText(row.toInt(QStringLiteral("FLAG")) == 1));
+        break;
+    case CardType::Staff:
+        addRoom();
+        break;
+    case CardType::Guest:
+        lines << tr("入住日期：%1").arg(shortDateTime(start)) << tr("离店日期：%1").arg(shortDateTime(end));
+        addRoom();
+        break;
+    case CardType::Parameter:
+        switch (bedNo) {
+        case 0:
+            lines << tr("设置门锁：%1").arg(lockNo);
+            break;
+        case 1:
+            lines << tr("设置通道：%1")
+                         .arg(nameOf(QStringLiteral("SELECT NAME FROM CommonDoor WHERE CODE=?"), lockNo));
+            break;
+        case 2:
+            lines << tr("设置停车场入口");
+            break;
+        case 3:
+            lines << tr("设置电梯：%1")
+                         .arg(nameOf(QStringLiteral("SELECT NAME FROM Lift WHERE CODE=?"), lockNo));
+            break;
+        default:
+            break;
+        }
+        break;
+    case CardType::Floor:
+        addZone(QT_TRANSLATE_NOOP("CardErrors", "楼层区域：%1"), "FloorZone");
+        break;
+    case CardType::Cleaning:
+        addZone(QT_TRANSLATE_NOOP("CardErrors", "清洁区域：%1"), "MaidZone");
+        break;
+    case CardType::Department:
+        addZone(QT_TRANSLATE_NOOP("CardErrors", "部门：%1"), "Department");
+        break;
+    case CardType::Clock:
+        lines << tr("设置时间：%1").arg(shortDateTime(start));
+        break;
+    case CardType::Data:
+        lines << tr("数据卡序号：%1").arg(bedNo % 16 + 1);
+        break;
+    default:
+        break;
+    }
+    return lines.join(cr);
+}
+
+QString CardDetailTextOf(int cardNo)
+{
+    Dataset q(MYDATA, QStringLiteral("Q_Detail"));
+    if (q.open(QStringLiteral("SELECT * FROM CardInfo WHERE CARDNO=?"), {cardNo}) <= 0)
+        return {};
+    return CardDetailText(q);
+}

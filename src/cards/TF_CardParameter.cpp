@@ -1,0 +1,199 @@
+#include "cards/TF_CardParameter.h"
+
+#include "app/BuildConfig.h"
+#include "app/Messages.h"
+#include "cards/CardErrors.h"
+#include "cards/DeviceJob.h"
+#include "cards/encoder/Encoder.h"
+#include "common/MsgBox.h"
+#include "data/Database.h"
+#include "data/Parameters.h"
+#include "ui_TF_CardParameter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <cctype>
+
+namespace {
+constexpr int KeyA = 96, KeyB = 97;
+}
+
+TF_CardParameter::TF_CardParameter(QWidget* parent) : QDialog(parent), ui(new Ui::TF_CardParameter)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    ui->cb_key->lineEdit()->setMaxLength(12);
+    // Upper case as typed.
+    connect(ui->cb_key->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = ui->cb_key->lineEdit()->cursorPosition();
+            ui->cb_key->lineEdit()->setText(t.toUpper());
+            ui->cb_key->lineEdit()->setCursorPosition(pos);
+        }
+    });
+    fillLists();
+    ui->B_APPLY->setEnabled(false);
+    connect(ui->B_OK, &QPushButton::clicked, this, &TF_CardParameter::B_OKClick);
+    connect(ui->B_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->B_APPLY, &QPushButton::clicked, this, &TF_CardParameter::B_APPLYClick);
+    connect(ui->CB_CARDSEC1, &QComboBox::currentIndexChanged, this, &TF_CardParameter::Changed);
+    connect(ui->cb_keyflag, &QComboBox::currentIndexChanged, this, &TF_CardParameter::Changed);
+    connect(ui->cb_key, &QComboBox::currentTextChanged, this, &TF_CardParameter::Changed);
+}
+
+TF_CardParameter::~TF_CardParameter() = default;
+
+QStringList TF_CardParameter::PresetKeys()
+{
+    return {QStringLiteral("FFFFFFFFFFFF"), QStringLiteral("A0A1A2A3A4A5"), QStringLiteral("B0B1B2B3B4B5")};
+}
+
+bool TF_CardParameter::ParseKeyText(const QString& text, QByteArray* key)
+{
+    QByteArray bytes(6, char(0xFF));
+    for (int i = 0; i < 6; ++i) {
+        const QString pair = text.mid(2 * i, 2);
+        if (pair.isEmpty())
+            return false;
+        for (const QChar c : pair)
+            if (!isxdigit(c.unicode()) || c.unicode() > 0x7F)
+                return false;
+        bytes[i] = char(pair.toInt(nullptr, 16));
+    }
+    if (key)
+        *key = bytes;
+    return true;
+}
+
+void TF_CardParameter::fillLists()
+{
+    m_loading = true;
+    const int sec = ui->CB_CARDSEC1->currentIndex();
+    const int flag = ui->cb_keyflag->currentIndex();
+    const QString key = ui->cb_key->currentText();
+    ui->CB_CARDSEC1->clear();
+    ui->CB_CARDSEC1->addItem(tr("默认扇区"), 9);
+    for (int i = 1; i <= 15; ++i)
+        ui->CB_CARDSEC1->addItem(QString::number(i), i);
+    ui->cb_keyflag->clear();
+    ui->cb_keyflag->addItem(QStringLiteral("Key A"), KeyA);
+    ui->cb_keyflag->addItem(QStringLiteral("Key B"), KeyB);
+    ui->cb_key->clear();
+    ui->cb_key->addItems(PresetKeys());
+    ui->CB_CARDSEC1->setCurrentIndex(qMax(0, sec));
+    ui->cb_keyflag->setCurrentIndex(qMax(0, flag));
+    ui->cb_key->setEditText(key);
+    m_loading = false;
+}
+
+void TF_CardParameter::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TF_CardParameter::FormShow()
+{
+    m_loading = true;
+    bool ok = false;
+    const int cards =
+        MYDATA
+            ->Scalar(
+                QStringLiteral("SELECT COUNT(*) AS CardCount FROM CardInfo WHERE STATUS=1 AND CARDTYPE<>1"),
+                {}, &ok)
+            .toInt();
+    // When the count cannot be read the settings stay locked: better safe than unreadable cards.
+    const bool free = ok && cards == 0;
+    ui->CB_CARDSEC1->setEnabled(free);
+    ui->cb_key->setEnabled(free);
+    ui->cb_keyflag->setEnabled(free);
+
+    int section = 0;
+    QString key;
+    int flag = KeyA;
+    Dataset q(MYDATA, QStringLiteral("Q_CardParameter"));
+    if (q.open(QStringLiteral("SELECT CARDSECTION1,KEYSTR,KEYFLAG FROM LockPara")) > 0) {
+        section = q.toInt(QStringLiteral("CARDSECTION1"));
+        key = q.str(QStringLiteral("KEYSTR")).trimmed();
+        flag = q.toInt(QStringLiteral("KEYFLAG"));
+    }
+    ui->CB_CARDSEC1->setCurrentIndex(section >= 0 && section <= 15 ? section : 0);
+    ui->cb_key->setEditText(key.isEmpty() ? PresetKeys().first() : key);
+    ui->cb_keyflag->setCurrentIndex(flag == KeyB ? 1 : 0);
+    ui->B_APPLY->setEnabled(false);
+    m_loading = false;
+}
+
+void TF_CardParameter::Changed()
+{
+    if (!m_loading)
+        ui->B_APPLY->setEnabled(true);
+}
+
+bool TF_CardParameter::Save()
+{
+    if (ui->cb_key->currentText().trimmed().isEmpty())
+        ui->cb_key->setEditText(PresetKeys().first());
+    const QString keyText = ui->cb_key->currentText().trimmed();
+    QByteArray key;
+    if (!ParseKeyText(keyText, &key)) {
+        QApplication::beep();
+        ShowCardError(this, DevResult::InvalidData, DevMsg::Information);
+        ui->cb_key->setFocus();
+        return false;
+    }
+    const int section = ui->CB_CARDSEC1->currentIndex() <= 0 ? 9 : ui->CB_CARDSEC1->currentIndex();
+    const int flag = ui->cb_keyflag->currentIndex() == 1 ? KeyB : KeyA;
+    if (!MYDATA->ExecSql(QStringLiteral("UPDATE LockPara SET CARDSECTION1=?,KEYSTR=?,KEYFLAG=?"),
+                         {section, keyText, flag}) ||
+        MYDATA->RowsAffected() <= 0) {
+        MsgBox::error(UpdateErrorText(), this);
+        return false;
+    }
+    CardSection1 = section;
+    KeyFlag = flag;
+    CardKey = key;
+    Encoder& enc = TheEncoder();
+    enc.SetKeySection(CardSection1, CardSection2, CardSection3);
+    enc.SetInitKey(Build::MifareFlag, KeyFlag, CardKey);
+    PostDataChanged(Msg::ParametersSaved, 0);
+    return true;
+}
+
+void TF_CardParameter::B_OKClick()
+{
+    if (Save())
+        accept();
+}
+
+void TF_CardParameter::B_APPLYClick()
+{
+    if (Save())
+        ui->B_APPLY->setEnabled(false);
+}
+
+void TF_CardParameter::keyPressEvent(QKeyEvent* e)
+{
+    // Enter moves to the next control.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        !qobject_cast<QPushButton*>(focusWidget())) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TF_CardParameter::retranslateUi()
+{
+    ui->retranslateUi(this);
+    fillLists();
+}
+
+void TF_CardParameter::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(e);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <QDialog>
+#include <QStringList>
+#include <memory>
+
+namespace Ui {
+class TF_CardParameter;
+}
+
+// "卡片参数": the sector that holds the key data, the key of the key sectors and whether
+// the encoder authenticates with key A or key B (LockPara, pushed to the encoder on save).
+// While valid cards other than system cards are in circulation all three are locked:
+// changing any of them would make those cards unreadable.
+class TF_CardParameter : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_CardParameter(QWidget* parent = nullptr);
+    ~TF_CardParameter() override;
+
+    // The preset keys: MIFARE transport key, public application-directory keys A and B.
+    static QStringList PresetKeys();
+    // Six pairs of hex digits (a last pair of one digit counts); false at the first bad pair.
+    static bool ParseKeyText(const QString& text, QByteArray* key);
+
+    // Saves the dialog's values; false (after the message) when the key is invalid or the
+    // row could not be written.
+    bool Save();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void FormShow();
+    void B_OKClick();
+    void B_APPLYClick();
+    void Changed();
+    void retranslateUi();
+    void fillLists();
+
+    std::unique_ptr<Ui::TF_CardParameter> ui;
+    bool m_loading = false;
+};
