@@ -104,77 +104,132 @@ struct TF_MAIN::CommandDef
 namespace {
 using K = WindowKind;
 using Def = TF_MAIN::CommandDef;
-#define T(x) QT_TRANSLATE_NOOP("TF_MAIN", x)
 // Every menu command and tool button. Tool buttons carry their own tags.
 const Def kCommands[] = {
-    {"N_SYSPARA", T("系统参数"), 50, MSys, K::SysParams, Cmd::Window, LoadError, Always, false},
-    {"N_FUNCPARA", T("功能参数"), 56, MSys, K::FuncParams, Cmd::Window, LoadError, Always, false},
-    {"N_CARDPARA", T("卡片参数"), 51, MSys, K::CardParams, Cmd::Window, LoadError, IfCardParams, false},
-    {"N_PDA", T("PDA"), 57, MSys, K::Pda, Cmd::Window, NoLoad, Always, false},
-    {"N_BACKGROUND", T("背景图片"), 0, MSys, K::None, Cmd::Background, NoLoad, Always, true},
-    {"N_DBMAINT", T("数据库维护"), 53, MSys, K::DbMaintenance, Cmd::Window, NoLoad, Always, false},
-    {"N_ROLES", T("角色管理"), 54, MSys, K::Roles, Cmd::Window, NoLoad, Always, true},
-    {"N_USERS", T("用户管理"), 55, MSys, K::Users, Cmd::Window, NoLoad, Always, false},
-    {"N_PASSWORD", T("更改密码"), 0, MSys, K::ChangePassword, Cmd::Window, NoLoad, Always, false},
-    {"N_LOGOFF", T("注销用户"), 0, MSys, K::None, Cmd::LogOff, NoLoad, Always, true},
+    {"N_SYSPARA", QT_TRANSLATE_NOOP("TF_MAIN", "系统参数"), 50, MSys, K::SysParams, Cmd::Window, LoadError,
+     Always, false},
+    {"N_FUNCPARA", QT_TRANSLATE_NOOP("TF_MAIN", "功能参数"), 56, MSys, K::FuncParams, Cmd::Window, LoadError,
+     Always, false},
+    {"N_CARDPARA", QT_TRANSLATE_NOOP("TF_MAIN", "卡片参数"), 51, MSys, K::CardParams, Cmd::Window, LoadError,
+     IfCardParams, false},
+    {"N_PDA", QT_TRANSLATE_NOOP("TF_MAIN", "PDA"), 57, MSys, K::Pda, Cmd::Window, NoLoad, Always, false},
+    {"N_BACKGROUND", QT_TRANSLATE_NOOP("TF_MAIN", "背景图片"), 0, MSys, K::None, Cmd::Background, NoLoad,
+     Always, true},
+    {"N_DBMAINT", QT_TRANSLATE_NOOP("TF_MAIN", "数据库维护"), 53, MSys, K::DbMaintenance, Cmd::Window, NoLoad,
+     Always, false},
+    {"N_ROLES", QT_TRANSLATE_NOOP("TF_MAIN", "角色管理"), 54, MSys, K::Roles, Cmd::Window, NoLoad, Always,
+     true},
+    {"N_USERS", QT_TRANSLATE_NOOP("TF_MAIN", "用户管理"), 55, MSys, K::Users, Cmd::Window, NoLoad, Always,
+     false},
+    {"N_PASSWORD", QT_TRANSLATE_NOOP("TF_MAIN", "更改密码"), 0, MSys, K::ChangePassword, Cmd::Window, NoLoad,
+     Always, false},
+    {"N_LOGOFF", QT_TRANSLATE_NOOP("TF_MAIN", "注销用户"), 0, MSys, K::None, Cmd::LogOff, NoLoad, Always,
+     true},
 
-    {"N_FLOOR", T("楼层管理"), 1, MData, K::Floors, Cmd::Window, NoLoad, Always, false},
-    {"N_ZONE", T("区域管理"), 2, MData, K::Zones, Cmd::Window, NoLoad, Hidden, false},
-    {"N_ROOMTYPE", T("客房类型"), 3, MData, K::RoomTypes, Cmd::Window, NoLoad, Always, false},
-    {"N_DEPARTMENT", T("部门管理"), 4, MData, K::Departments, Cmd::Window, NoLoad, Hidden, false},
-    {"N_ROOM", T("客房管理"), 6, MData, K::Rooms, Cmd::Window, NoLoad, Always, true},
-    {"N_OFFICE", T("办公室管理"), 7, MData, K::Offices, Cmd::Window, NoLoad, Always, false},
-    {"N_LOCKTREE", T("门锁层次"), 9, MData, K::LockHierarchy, Cmd::Window, NoLoad, Always, false},
-    {"N_DOOR", T("通道管理"), 10, MData, K::Passages, Cmd::Window, NoLoad, IfDoor, true},
-    {"N_DOORZONE", T("通道区域"), 11, MData, K::PassageZones, Cmd::Window, NoLoad, IfDoor, false},
-    {"N_LIFT", T("电梯管理"), 12, MData, K::Lifts, Cmd::Window, NoLoad, IfLift, true},
-    {"N_LIFTCTRL", T("电梯控制器"), 13, MData, K::LiftControllers, Cmd::Window, NoLoad, IfLift, false},
-    {"N_LIFTZONE", T("电梯区域"), 14, MData, K::LiftZones, Cmd::Window, NoLoad, IfLift, false},
-    {"N_PMSNO", T("接口房号"), 15, MData, K::InterfaceRooms, Cmd::Window, NoLoad, Always, true},
+    {"N_FLOOR", QT_TRANSLATE_NOOP("TF_MAIN", "楼层管理"), 1, MData, K::Floors, Cmd::Window, NoLoad, Always,
+     false},
+    {"N_ZONE", QT_TRANSLATE_NOOP("TF_MAIN", "区域管理"), 2, MData, K::Zones, Cmd::Window, NoLoad, Hidden,
+     false},
+    {"N_ROOMTYPE", QT_TRANSLATE_NOOP("TF_MAIN", "客房类型"), 3, MData, K::RoomTypes, Cmd::Window, NoLoad,
+     Always, false},
+    {"N_DEPARTMENT", QT_TRANSLATE_NOOP("TF_MAIN", "部门管理"), 4, MData, K::Departments, Cmd::Window, NoLoad,
+     Hidden, false},
+    {"N_ROOM", QT_TRANSLATE_NOOP("TF_MAIN", "客房管理"), 6, MData, K::Rooms, Cmd::Window, NoLoad, Always,
+     true},
+    {"N_OFFICE", QT_TRANSLATE_NOOP("TF_MAIN", "办公室管理"), 7, MData, K::Offices, Cmd::Window, NoLoad,
+     Always, false},
+    {"N_LOCKTREE", QT_TRANSLATE_NOOP("TF_MAIN", "门锁层次"), 9, MData, K::LockHierarchy, Cmd::Window, NoLoad,
+     Always, false},
+    {"N_DOOR", QT_TRANSLATE_NOOP("TF_MAIN", "通道管理"), 10, MData, K::Passages, Cmd::Window, NoLoad, IfDoor,
+     true},
+    {"N_DOORZONE", QT_TRANSLATE_NOOP("TF_MAIN", "通道区域"), 11, MData, K::PassageZones, Cmd::Window, NoLoad,
+     IfDoor, false},
+    {"N_LIFT", QT_TRANSLATE_NOOP("TF_MAIN", "电梯管理"), 12, MData, K::Lifts, Cmd::Window, NoLoad, IfLift,
+     true},
+    {"N_LIFTCTRL", QT_TRANSLATE_NOOP("TF_MAIN", "电梯控制器"), 13, MData, K::LiftControllers, Cmd::Window,
+     NoLoad, IfLift, false},
+    {"N_LIFTZONE", QT_TRANSLATE_NOOP("TF_MAIN", "电梯区域"), 14, MData, K::LiftZones, Cmd::Window, NoLoad,
+     IfLift, false},
+    {"N_PMSNO", QT_TRANSLATE_NOOP("TF_MAIN", "接口房号"), 15, MData, K::InterfaceRooms, Cmd::Window, NoLoad,
+     Always, true},
 
-    {"N_BOOKING", T("客房预订"), 20, MBooking, K::Bookings, Cmd::Window, NoLoad, Always, false},
-    {"N_ARRIVAL", T("预定到达"), 21, MBooking, K::BookingArrivals, Cmd::Window, NoLoad, Always, false},
+    {"N_BOOKING", QT_TRANSLATE_NOOP("TF_MAIN", "客房预订"), 20, MBooking, K::Bookings, Cmd::Window, NoLoad,
+     Always, false},
+    {"N_ARRIVAL", QT_TRANSLATE_NOOP("TF_MAIN", "预定到达"), 21, MBooking, K::BookingArrivals, Cmd::Window,
+     NoLoad, Always, false},
 
-    {"N_SYSCARD", T("设置卡"), 30, MCards, K::SysCards, Cmd::Window, LoadSilent, Always, false},
-    {"N_STAFFCARD", T("职员卡"), 31, MCards, K::StaffCards, Cmd::Window, LoadSilent, Always, false},
-    {"N_GUESTCARD", T("宾客卡"), 32, MCards, K::GuestCards, Cmd::Window, LoadSilent, Always, true},
-    {"N_GROUPCARD", T("团体发卡"), 33, MCards, K::GroupCards, Cmd::Window, NoLoad, Always, false},
-    {"N_BACKUPCARD", T("备用卡"), 37, MCards, K::BackupCards, Cmd::Window, LoadSilent, Always, false},
-    {"N_CONTINUE", T("续房"), 0, MCards, K::ReadCardContinue, Cmd::Window, NoLoad, Always, true},
-    {"N_CHANGEROOM", T("换房"), 0, MCards, K::ReadCardChange, Cmd::Window, NoLoad, Always, false},
-    {"N_CARDLOSS", T("卡挂失"), 34, MCards, K::CardLoss, Cmd::Window, NoLoad, Always, true},
-    {"N_READCARD", T("读卡"), 35, MCards, K::ReadCard, Cmd::Window, NoLoad, Always, false},
-    {"N_READRECORD", T("读记录"), 36, MCards, K::DataCard, Cmd::Window, LoadIgnore, Always, false},
+    {"N_SYSCARD", QT_TRANSLATE_NOOP("TF_MAIN", "设置卡"), 30, MCards, K::SysCards, Cmd::Window, LoadSilent,
+     Always, false},
+    {"N_STAFFCARD", QT_TRANSLATE_NOOP("TF_MAIN", "职员卡"), 31, MCards, K::StaffCards, Cmd::Window,
+     LoadSilent, Always, false},
+    {"N_GUESTCARD", QT_TRANSLATE_NOOP("TF_MAIN", "宾客卡"), 32, MCards, K::GuestCards, Cmd::Window,
+     LoadSilent, Always, true},
+    {"N_GROUPCARD", QT_TRANSLATE_NOOP("TF_MAIN", "团体发卡"), 33, MCards, K::GroupCards, Cmd::Window, NoLoad,
+     Always, false},
+    {"N_BACKUPCARD", QT_TRANSLATE_NOOP("TF_MAIN", "备用卡"), 37, MCards, K::BackupCards, Cmd::Window,
+     LoadSilent, Always, false},
+    {"N_CONTINUE", QT_TRANSLATE_NOOP("TF_MAIN", "续房"), 0, MCards, K::ReadCardContinue, Cmd::Window, NoLoad,
+     Always, true},
+    {"N_CHANGEROOM", QT_TRANSLATE_NOOP("TF_MAIN", "换房"), 0, MCards, K::ReadCardChange, Cmd::Window, NoLoad,
+     Always, false},
+    {"N_CARDLOSS", QT_TRANSLATE_NOOP("TF_MAIN", "卡挂失"), 34, MCards, K::CardLoss, Cmd::Window, NoLoad,
+     Always, true},
+    {"N_READCARD", QT_TRANSLATE_NOOP("TF_MAIN", "读卡"), 35, MCards, K::ReadCard, Cmd::Window, NoLoad, Always,
+     false},
+    {"N_READRECORD", QT_TRANSLATE_NOOP("TF_MAIN", "读记录"), 36, MCards, K::DataCard, Cmd::Window, LoadIgnore,
+     Always, false},
 
-    {"N_LOGINLOG", T("登录日志"), 40, MQuery, K::LoginLog, Cmd::Window, LoadError, Always, false},
-    {"N_CARDQUERY", T("发卡查询"), 41, MQuery, K::CardQuery, Cmd::Window, NoLoad, Always, true},
-    {"N_LOCKQUERY", T("门锁查询"), 42, MQuery, K::LockQuery, Cmd::Window, NoLoad, Always, false},
-    {"N_ROOMSTATUS", T("房态查询"), 44, MQuery, K::RoomStatus, Cmd::Window, NoLoad, Always, false},
-    {"N_BOOKINGQUERY", T("预订查询"), 45, MQuery, K::BookingQuery, Cmd::Window, NoLoad, Always, false},
-    {"N_OPENRECORD", T("开门记录"), 46, MQuery, K::OpenRecords, Cmd::Window, LoadError, Always, true},
-    {"N_RECORDQUERY", T("记录查询"), 49, MQuery, K::RecordQuery, Cmd::Window, LoadError, Always, false},
-    {"N_BREAKFAST", T("早餐查询"), 47, MQuery, K::BreakfastQuery, Cmd::Window, NoLoad, IfBreakfast, true},
-    {"N_BREAKFASTSTAT", T("早餐统计"), 48, MQuery, K::BreakfastStats, Cmd::Window, NoLoad, IfBreakfast,
+    {"N_LOGINLOG", QT_TRANSLATE_NOOP("TF_MAIN", "登录日志"), 40, MQuery, K::LoginLog, Cmd::Window, LoadError,
+     Always, false},
+    {"N_CARDQUERY", QT_TRANSLATE_NOOP("TF_MAIN", "发卡查询"), 41, MQuery, K::CardQuery, Cmd::Window, NoLoad,
+     Always, true},
+    {"N_LOCKQUERY", QT_TRANSLATE_NOOP("TF_MAIN", "门锁查询"), 42, MQuery, K::LockQuery, Cmd::Window, NoLoad,
+     Always, false},
+    {"N_ROOMSTATUS", QT_TRANSLATE_NOOP("TF_MAIN", "房态查询"), 44, MQuery, K::RoomStatus, Cmd::Window, NoLoad,
+     Always, false},
+    {"N_BOOKINGQUERY", QT_TRANSLATE_NOOP("TF_MAIN", "预订查询"), 45, MQuery, K::BookingQuery, Cmd::Window,
+     NoLoad, Always, false},
+    {"N_OPENRECORD", QT_TRANSLATE_NOOP("TF_MAIN", "开门记录"), 46, MQuery, K::OpenRecords, Cmd::Window,
+     LoadError, Always, true},
+    {"N_RECORDQUERY", QT_TRANSLATE_NOOP("TF_MAIN", "记录查询"), 49, MQuery, K::RecordQuery, Cmd::Window,
+     LoadError, Always, false},
+    {"N_BREAKFAST", QT_TRANSLATE_NOOP("TF_MAIN", "早餐查询"), 47, MQuery, K::BreakfastQuery, Cmd::Window,
+     NoLoad, IfBreakfast, true},
+    {"N_BREAKFASTSTAT", QT_TRANSLATE_NOOP("TF_MAIN", "早餐统计"), 48, MQuery, K::BreakfastStats, Cmd::Window,
+     NoLoad, IfBreakfast, false},
+
+    {"N_ABOUT", QT_TRANSLATE_NOOP("TF_MAIN", "关于(&A)"), 0, MAbout, K::None, Cmd::About, NoLoad, Always,
      false},
 
-    {"N_ABOUT", T("关于(&A)"), 0, MAbout, K::None, Cmd::About, NoLoad, Always, false},
-
-    {"T_FLOOR", T("楼层管理"), 1, MTool, K::Floors, Cmd::Window, NoLoad, Always, false},
-    {"T_ROOM", T("客房管理"), 6, MTool, K::Rooms, Cmd::Window, NoLoad, Always, false},
-    {"T_GUESTCARD", T("宾客卡"), 32, MTool, K::GuestCards, Cmd::Window, LoadSilent, Always, true},
-    {"T_GROUPCARD", T("团体发卡"), 33, MTool, K::GroupCards, Cmd::Window, NoLoad, Always, false},
-    {"T_SYSCARD", T("设置卡"), 35, MTool, K::SysCards, Cmd::Window, LoadSilent, Always, true},
-    {"T_STAFFCARD", T("职员卡"), 35, MTool, K::StaffCards, Cmd::Window, LoadSilent, Always, false},
-    {"T_CONTINUE", T("续房"), 40, MTool, K::ReadCardContinue, Cmd::Window, NoLoad, Always, true},
-    {"T_CHANGEROOM", T("换房"), 41, MTool, K::ReadCardChange, Cmd::Window, NoLoad, Always, false},
-    {"T_READCARD", T("读卡"), 46, MTool, K::ReadCard, Cmd::Window, NoLoad, Always, false},
-    {"T_READRECORD", T("读记录"), 0, MTool, K::DataCard, Cmd::Window, LoadIgnore, Always, false},
-    {"T_ROOMSTATUS", T("房态查询"), 44, MTool, K::RoomStatus, Cmd::Window, NoLoad, Always, true},
-    {"T_EXIT", T("退出系统"), 0, MTool, K::None, Cmd::Exit, NoLoad, Always, true},
+    {"T_FLOOR", QT_TRANSLATE_NOOP("TF_MAIN", "楼层管理"), 1, MTool, K::Floors, Cmd::Window, NoLoad, Always,
+     false},
+    {"T_ROOM", QT_TRANSLATE_NOOP("TF_MAIN", "客房管理"), 6, MTool, K::Rooms, Cmd::Window, NoLoad, Always,
+     false},
+    {"T_GUESTCARD", QT_TRANSLATE_NOOP("TF_MAIN", "宾客卡"), 32, MTool, K::GuestCards, Cmd::Window, LoadSilent,
+     Always, true},
+    {"T_GROUPCARD", QT_TRANSLATE_NOOP("TF_MAIN", "团体发卡"), 33, MTool, K::GroupCards, Cmd::Window, NoLoad,
+     Always, false},
+    {"T_SYSCARD", QT_TRANSLATE_NOOP("TF_MAIN", "设置卡"), 35, MTool, K::SysCards, Cmd::Window, LoadSilent,
+     Always, true},
+    {"T_STAFFCARD", QT_TRANSLATE_NOOP("TF_MAIN", "职员卡"), 35, MTool, K::StaffCards, Cmd::Window, LoadSilent,
+     Always, false},
+    {"T_CONTINUE", QT_TRANSLATE_NOOP("TF_MAIN", "续房"), 40, MTool, K::ReadCardContinue, Cmd::Window, NoLoad,
+     Always, true},
+    {"T_CHANGEROOM", QT_TRANSLATE_NOOP("TF_MAIN", "换房"), 41, MTool, K::ReadCardChange, Cmd::Window, NoLoad,
+     Always, false},
+    {"T_READCARD", QT_TRANSLATE_NOOP("TF_MAIN", "读卡"), 46, MTool, K::ReadCard, Cmd::Window, NoLoad, Always,
+     false},
+    {"T_READRECORD", QT_TRANSLATE_NOOP("TF_MAIN", "读记录"), 0, MTool, K::DataCard, Cmd::Window, LoadIgnore,
+     Always, false},
+    {"T_ROOMSTATUS", QT_TRANSLATE_NOOP("TF_MAIN", "房态查询"), 44, MTool, K::RoomStatus, Cmd::Window, NoLoad,
+     Always, true},
+    {"T_EXIT", QT_TRANSLATE_NOOP("TF_MAIN", "退出系统"), 0, MTool, K::None, Cmd::Exit, NoLoad, Always, true},
 };
 
-const char* const kMenuTitles[] = {T("系统维护(&S)"), T("数据设置(&P)"), T("预订管理(&B)"), T("发卡管理(&C)"),
-                                   T("查询报表(&Q)")};
+const char* const kMenuTitles[] = {
+    QT_TRANSLATE_NOOP("TF_MAIN", "系统维护(&S)"), QT_TRANSLATE_NOOP("TF_MAIN", "数据设置(&P)"),
+    QT_TRANSLATE_NOOP("TF_MAIN", "预订管理(&B)"), QT_TRANSLATE_NOOP("TF_MAIN", "发卡管理(&C)"),
+    QT_TRANSLATE_NOOP("TF_MAIN", "查询报表(&Q)")};
 
 // Group bar lists: caption and card type, in display order.
 struct GroupItem
@@ -182,11 +237,16 @@ struct GroupItem
     const char* text;
     int type;
 };
-const GroupItem kSysCardItems[] = {{T("系统卡"), 1},  {T("参数卡"), 3},  {T("时钟卡"), 11}, {T("会议卡"), 12},
-                                   {T("中止卡"), 14}, {T("注销卡"), 13}, {T("数据卡"), 15}, {T("遥控卡"), 2}};
-const GroupItem kStaffCardItems[] = {
-    {T("总控卡"), 4}, {T("楼层卡"), 5}, {T("清洁卡"), 6}, {T("职员卡"), 8}, {T("维修卡"), 7}};
-#undef T
+const GroupItem kSysCardItems[] = {
+    {QT_TRANSLATE_NOOP("TF_MAIN", "系统卡"), 1},  {QT_TRANSLATE_NOOP("TF_MAIN", "参数卡"), 3},
+    {QT_TRANSLATE_NOOP("TF_MAIN", "时钟卡"), 11}, {QT_TRANSLATE_NOOP("TF_MAIN", "会议卡"), 12},
+    {QT_TRANSLATE_NOOP("TF_MAIN", "中止卡"), 14}, {QT_TRANSLATE_NOOP("TF_MAIN", "注销卡"), 13},
+    {QT_TRANSLATE_NOOP("TF_MAIN", "数据卡"), 15}, {QT_TRANSLATE_NOOP("TF_MAIN", "遥控卡"), 2}};
+const GroupItem kStaffCardItems[] = {{QT_TRANSLATE_NOOP("TF_MAIN", "总控卡"), 4},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "楼层卡"), 5},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "清洁卡"), 6},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "职员卡"), 8},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "维修卡"), 7}};
 
 constexpr int OfficesFilter = 99;
 const char* const kKindProperty = "ldKind";
@@ -265,6 +325,13 @@ TF_MAIN::TF_MAIN(QWidget* parent) : QMainWindow(parent)
 
 TF_MAIN::~TF_MAIN()
 {
+    // The area and its windows go after this object: they must not call back into it.
+    disconnect(MDI, nullptr, this, nullptr);
+    for (QMdiSubWindow* sub : MDI->subWindowList()) {
+        sub->removeEventFilter(this);
+        if (sub->widget())
+            disconnect(sub->widget(), nullptr, this, nullptr);
+    }
     endLoginRecord();
     if (MainWindowObject() == this)
         SetMainWindowObject(nullptr);

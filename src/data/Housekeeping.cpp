@@ -4,6 +4,7 @@
 #include "common/Feedback.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
+#include "data/Parameters.h"
 
 bool PurgeOldData()
 {
@@ -36,8 +37,6 @@ bool PurgeOldData()
         db->ExecSql(QStringLiteral("DELETE FROM USERLOGIN WHERE INTIME<?"), {now.addDays(-loginDays)});
     return true;
 }
-
-#include "data/Parameters.h"
 
 namespace {
 QDateTime g_deferredSlot; // start of the half hour whose run is still due

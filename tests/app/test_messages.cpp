@@ -1,0 +1,241 @@
+#include "app/Datagram.h"
+#include "app/Messages.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+
+Q_DECLARE_METATYPE(QList<WindowKind>)
+
+// Window relays, station codes and station datagrams.
+class TestMessages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void relayTargets_data();
+    void relayTargets();
+    void stationCodes_data();
+    void stationCodes();
+    void registryRelaysToOpenWindowsOnly();
+    void encode();
+    void decode_data();
+    void decode();
+    void listenerDropsRepeatsAndGarbage();
+    void burstGivesOneRefreshPerHalfSecond();
+    void loopbackSendAndReceive();
+};
+
+void TestMessages::relayTargets_data()
+{
+    using K = WindowKind;
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QList<WindowKind>>("kinds");
+    QTest::newRow("below 0x0100") << 0x0050 << QList<K>{};
+    QTest::newRow("zero") << 0 << QList<K>{};
+    QTest::newRow("room types") << 0x0101 << QList<K>{K::Rooms};
+    QTest::newRow("floors") << 0x0102
+                            << QList<K>{K::Rooms,      K::Offices,  K::MeetingRooms, K::LiftControllers,
+                                        K::StaffCards, K::SysCards, K::RoomStatus};
+    QTest::newRow("floors generated")
+        << 0x0112 << QList<K>{K::Floors,          K::Rooms,      K::Offices,  K::MeetingRooms,
+                              K::LiftControllers, K::StaffCards, K::SysCards, K::RoomStatus};
+    QTest::newRow("floor zones") << 0x0103 << QList<K>{};
+    QTest::newRow("passages") << 0x0105 << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
+    QTest::newRow("lifts") << 0x0106 << QList<K>{K::SysCards};
+    QTest::newRow("lift zones") << 0x0109 << QList<K>{K::StaffCards, K::GuestCards, K::GroupCards};
+    QTest::newRow("departments") << 0x010A
+                                 << QList<K>{K::Offices, K::GuestCards, K::GroupCards, K::StaffCards,
+                                             K::SysCards};
+    QTest::newRow("shifts") << 0x010B << QList<K>{K::StaffCards};
+    QTest::newRow("rooms") << 0x0201 << QList<K>{K::LockHierarchy, K::SysCards,  K::StaffCards, K::GuestCards,
+                                                 K::GroupCards,    K::LockQuery, K::RoomStatus};
+    QTest::newRow("rooms generated") << 0x0210 << QList<K>{K::Rooms,      K::LockHierarchy, K::SysCards,
+                                                           K::StaffCards, K::GuestCards,    K::GroupCards,
+                                                           K::LockQuery,  K::RoomStatus};
+    QTest::newRow("offices generated") << 0x0211 << QList<K>{K::Offices,    K::LockHierarchy, K::SysCards,
+                                                             K::StaffCards, K::LockQuery,     K::RoomStatus};
+    QTest::newRow("meeting rooms") << 0x0203
+                                   << QList<K>{K::LockHierarchy, K::SysCards, K::StaffCards, K::LockQuery};
+    QTest::newRow("lock hierarchy") << 0x0204
+                                    << QList<K>{K::Rooms, K::StaffCards, K::GuestCards, K::GroupCards};
+    QTest::newRow("parameters") << 0x0301
+                                << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
+    QTest::newRow("staff card") << 0x800F << QList<K>{K::CardQuery, K::CardLoss};
+    QTest::newRow("guest issued") << 0x8901 << QList<K>{K::CardQuery, K::CardLoss, K::RoomStatus};
+    QTest::newRow("guest erased") << 0x8902 << QList<K>{K::CardQuery, K::CardLoss, K::RoomStatus};
+    QTest::newRow("backup card") << 0x8A02 << QList<K>{K::CardQuery, K::CardLoss};
+    QTest::newRow("room vacant") << 0x8020 << QList<K>{K::CardQuery, K::CardLoss};
+    QTest::newRow("occupancy") << 0xF001 << QList<K>{K::CardQuery, K::CardLoss, K::RoomStatus};
+}
+
+void TestMessages::relayTargets()
+{
+    QFETCH(int, code);
+    QFETCH(QList<WindowKind>, kinds);
+    QList<WindowKind> got = RelayTargets(code);
+    std::sort(got.begin(), got.end());
+    std::sort(kinds.begin(), kinds.end());
+    QCOMPARE(got, kinds);
+}
+
+void TestMessages::stationCodes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("broadcast");
+    QTest::newRow("guest issued") << 0x8901 << true;
+    QTest::newRow("guest erased") << 0x8902 << true;
+    QTest::newRow("guest modified") << 0x8903 << true;
+    QTest::newRow("occupancy") << 0xF001 << true;
+    QTest::newRow("room vacant") << 0x8020 << true;
+    QTest::newRow("room maintenance") << 0x8021 << true;
+    QTest::newRow("staff card") << 0x800F << false;
+    QTest::newRow("backup card") << 0x8A02 << false;
+    QTest::newRow("rooms") << 0x0201 << false;
+    QTest::newRow("below 0x0100") << 0x0020 << false;
+}
+
+void TestMessages::stationCodes()
+{
+    QFETCH(int, code);
+    QFETCH(bool, broadcast);
+    QCOMPARE(IsStationCode(code), broadcast);
+}
+
+// A window that counts the relayed messages it receives.
+class Sink : public QObject
+{
+public:
+    QList<QPair<int, qint64>> got;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == Msg::DataChanged) {
+            auto* m = static_cast<WindowMessage*>(e);
+            got << qMakePair(int(m->wParam), m->lParam);
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+void TestMessages::registryRelaysToOpenWindowsOnly()
+{
+    ChildRegistry reg;
+    Sink roomStatus, cardQuery, rooms;
+    reg.add(WindowKind::RoomStatus, &roomStatus);
+    reg.add(WindowKind::CardQuery, &cardQuery);
+    reg.add(WindowKind::Rooms, &rooms);
+    QCOMPARE(reg.count(), 3);
+    QCOMPARE(reg.kindOf(&rooms), WindowKind::Rooms);
+
+    QCOMPARE(reg.relayDataChanged(0x8901, 2049), 2); // card loss is not open
+    QCOMPARE(reg.relayDataChanged(0x0050, 0), 0);
+    reg.remove(&cardQuery);
+    QCOMPARE(reg.relayDataChanged(0xF001, 0), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(roomStatus.got, (QList<QPair<int, qint64>>{{0x8901, 2049}, {0xF001, 0}}));
+    QCOMPARE(cardQuery.got, (QList<QPair<int, qint64>>{{0x8901, 2049}}));
+    QVERIFY(rooms.got.isEmpty());
+    {
+        Sink gone;
+        reg.add(WindowKind::Floors, &gone);
+    }
+    QCOMPARE(reg.find(WindowKind::Floors), nullptr); // a destroyed window is never posted to
+}
+
+void TestMessages::encode()
+{
+    QCOMPARE(EncodeDatagram(0x8902, 2049), QByteArray("0000890200000801") + QByteArray(16, '0'));
+    QCOMPARE(EncodeDatagram(0xF001, 0), QByteArray("0000F00100000000") + QByteArray(16, '0'));
+    QCOMPARE(EncodeDatagram(0x8020, 0xABCDEF).size(), 32);
+    QCOMPARE(EncodeDatagram(0x8020, 0xABCDEF).left(16), QByteArray("0000802000ABCDEF"));
+}
+
+void TestMessages::decode_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<uint>("param");
+    const QByteArray zeros(16, '0');
+    QTest::newRow("guest erased") << QByteArray("0000890200000801") + zeros << true << 0x8902 << 2049u;
+    QTest::newRow("lower case") << QByteArray("0000f00100000000") + zeros << true << 0xF001 << 0u;
+    QTest::newRow("padded") << QByteArray("  0000890100000010") + zeros + "\r\n" << true << 0x8901 << 16u;
+    QTest::newRow("unreadable parameter") << QByteArray("00008902zzzzzzzz") + zeros << true << 0x8902 << 0u;
+    QTest::newRow("code zero") << QByteArray("0000000000000801") + zeros << false << 0 << 0u;
+    QTest::newRow("garbage") << QByteArray("hello, stations") << false << 0 << 0u;
+    QTest::newRow("empty") << QByteArray() << false << 0 << 0u;
+    QTest::newRow("code too wide") << QByteArray("FFFF890200000801") + zeros << false << 0 << 0u;
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff", 4) << false << 0 << 0u;
+}
+
+void TestMessages::decode()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, ok);
+    QFETCH(int, code);
+    QFETCH(uint, param);
+    int c = -1;
+    quint32 p = 99;
+    QCOMPARE(DecodeDatagram(data, &c, &p), ok);
+    if (ok) {
+        QCOMPARE(c, code);
+        QCOMPARE(p, quint32(param));
+    }
+}
+
+void TestMessages::listenerDropsRepeatsAndGarbage()
+{
+    StationListener l;
+    l.handle(EncodeDatagram(0x8902, 2049));
+    l.handle(EncodeDatagram(0x8902, 2049)); // repeat of the same card
+    QCOMPARE(l.acceptedCount(), 1);
+    l.handle("garbage");
+    l.handle(EncodeDatagram(0, 5));
+    QCOMPARE(l.acceptedCount(), 1);
+    l.handle(EncodeDatagram(0x8901, 2049)); // another code for the same card counts
+    l.handle(EncodeDatagram(0x8902, 2049)); // no longer the previous datagram
+    QCOMPARE(l.acceptedCount(), 3);
+    l.handle(EncodeDatagram(0xF001, 0));
+    l.handle(EncodeDatagram(0xF001, 0)); // parameter 0 is never a repeat
+    QCOMPARE(l.acceptedCount(), 5);
+    QCOMPARE(l.lastCode(), 0xF001);
+}
+
+void TestMessages::burstGivesOneRefreshPerHalfSecond()
+{
+    StationListener l;
+    QSignalSpy spy(&l, &StationListener::refreshRequested);
+    for (int i = 1; i <= 20; ++i)
+        l.handle(EncodeDatagram(0x8901, quint32(i)));
+    QCOMPARE(l.acceptedCount(), 20);
+    QCOMPARE(spy.count(), 1);     // the first at once
+    QTRY_COMPARE(spy.count(), 2); // the rest of the burst in one later refresh
+    QTest::qWait(StationListener::RefreshIntervalMs + 200);
+    QCOMPARE(spy.count(), 2);
+}
+
+void TestMessages::loopbackSendAndReceive()
+{
+    // Find a free port, then listen on it.
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    const int port = probe.localPort();
+    probe.close();
+    StationListener l;
+    QVERIFY(l.listen(port, QHostAddress::LocalHost));
+    QSignalSpy spy(&l, &StationListener::refreshRequested);
+    StationSender s;
+    s.configure(port, QHostAddress::LocalHost);
+    QVERIFY(s.send(0x8902, 2049));
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(l.lastCode(), 0x8902);
+    QCOMPARE(l.lastParam(), 2049u);
+    // Garbage from anyone is dropped without a refresh.
+    QUdpSocket other;
+    other.writeDatagram("DROP TABLE Room", QHostAddress::LocalHost, quint16(port));
+    QTest::qWait(100);
+    QCOMPARE(l.acceptedCount(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestMessages)
+#include "test_messages.moc"
