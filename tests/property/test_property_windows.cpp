@@ -516,6 +516,13 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Floor")), 2);
         QCOMPARE(count(QStringLiteral("SELECT FLOORID FROM CommonDoor")), 0);
         QCOMPARE(sink.take(), QList<int>{Msg::FloorsChanged});
+        // Floors generated elsewhere: the list reloads and stays on the current floor.
+        QVERIFY(w.locate(QStringLiteral("0003")));
+        floor(9, QStringLiteral("0000"), QStringLiteral("地下"), 1);
+        WindowMessage m(Msg::DataChanged, Msg::FloorsGenerated);
+        QCoreApplication::sendEvent(&w, &m);
+        QCOMPARE(w.recordCount(), 3);
+        QCOMPARE(w.currentRecord().value(QStringLiteral("CODE")).toString(), QStringLiteral("0003"));
     }
 
     void floorWizard()
