@@ -10,22 +10,6 @@
 
 namespace {
 
-struct IdTable
-{
-    int kind;
-    const char* table;
-    const char* column;
-    int limit;
-};
-
-const IdTable kIdTables[] = {
-    {IdFloor, "Floor", "FLOORID", 254},         {IdDepartment, "Department", "ZONEID", 254},
-    {IdPassage, "CommonDoor", "DOORID", 64},    {IdLift, "Lift", "LIFTID", 64},
-    {IdFloorZone, "FloorZone", "ZONEID", 1000}, {IdMaidZone, "MaidZone", "ZONEID", 1000},
-    {IdShift, "Shift", "SHIFTID", 16},          {IdRoomType, "RoomType", "TYPEID", 1000},
-    {IdLock, "Room", "LOCKID", 65534},
-};
-
 // Runs a forward-only query on the shared connection.
 bool select(QSqlQuery& q, const QString& sql, const SqlArgs& args = {})
 {
@@ -49,39 +33,6 @@ bool codeExists(const QString& table, const QString& column, const QString& code
 }
 
 } // namespace
-
-int NextPropertyId(int kind)
-{
-    for (const IdTable& t : kIdTables) {
-        if (t.kind != kind)
-            continue;
-        const QString table = QLatin1String(t.table), column = QLatin1String(t.column);
-        bool ok = false;
-        const QVariant max =
-            MYDATA->Scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table), {}, &ok);
-        if (!ok)
-            return -1;
-        const int cur = max.isNull() ? 0 : max.toInt();
-        if (cur < t.limit)
-            return cur + 1;
-        // Full up to the limit: the lowest gap. One ordered read instead of a probe per value.
-        QSqlQuery q;
-        if (!select(q,
-                    QStringLiteral("SELECT %1 FROM %2 WHERE %1>=1 AND %1<=? ORDER BY %1").arg(column, table),
-                    {t.limit}))
-            return -1;
-        int expect = 1;
-        while (q.next()) {
-            const int v = q.value(0).toInt();
-            if (v > expect)
-                return expect;
-            if (v == expect)
-                ++expect;
-        }
-        return expect <= t.limit ? expect : 0;
-    }
-    return -1;
-}
 
 bool InsertRow(const QString& table, const QVariantMap& values)
 {
@@ -186,7 +137,7 @@ GenerateResult InsertGeneratedFloor(const FloorCandidate& floor)
         return GenerateResult::IdFailed;
     if (exists)
         return GenerateResult::Skipped;
-    const int id = NextPropertyId(IdFloor);
+    const int id = NextId(IdKind::Floor);
     if (id < 0)
         return GenerateResult::IdFailed;
     if (id == 0)
@@ -243,7 +194,7 @@ GenerateResult InsertGeneratedLock(const QString& lockNo, int kind, int floorId,
         return GenerateResult::IdFailed;
     if (exists)
         return GenerateResult::Skipped;
-    const int id = NextPropertyId(IdLock);
+    const int id = NextId(IdKind::Room);
     if (id < 0)
         return GenerateResult::IdFailed;
     if (id == 0)

@@ -1,4 +1,5 @@
 #pragma once
+#include "cards/CardNumbers.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,24 +9,7 @@
 // hierarchy and the lists of the choosers. Every function reports through its result and
 // shows nothing; the windows turn results into messages.
 
-// Kinds of identifier handed out for the property tables.
-enum IdKind
-{
-    IdFloor = 101,
-    IdDepartment = 102,
-    IdPassage = 103,
-    IdLift = 104,
-    IdFloorZone = 201,
-    IdMaidZone = 202,
-    IdShift = 301,
-    IdRoomType = 401,
-    IdLock = 402,
-};
-
-// The next free identifier of a property table: one above the current maximum while that
-// is below the kind's limit, otherwise the lowest free value. 0 when all are used, -1 when
-// the table cannot be read or the kind is unknown.
-int NextPropertyId(int kind);
+// New identifiers come from NextId (cards/CardNumbers.h), one rule for every table.
 
 // ---- generic register rows -------------------------------------------------------
 // Inserts one row; the column names come from the calling window's fixed lists.

@@ -1,5 +1,7 @@
 #include "property/TRegisterForm.h"
 
+#include "cards/CardVocabulary.h"
+
 #include "app/Messages.h"
 #include "common/MsgBox.h"
 #include "property/PropertyStore.h"
@@ -289,22 +291,11 @@ QVariantMap TRegisterForm::recordValues(const QSqlRecord& record) const
 
 QString TRegisterForm::DataSetStateText(bool open, State state, int recordNo, int recordCount)
 {
-    if (!open)
-        return QCoreApplication::translate("TRegisterForm", "未打开数据集");
-    recordNo = qMax(recordNo, 0);
-    switch (state) {
-    case Inserting:
-        return QCoreApplication::translate("TRegisterForm", "添加第 %1 条记录").arg(recordCount + 1);
-    case Editing:
-        return QCoreApplication::translate("TRegisterForm", "编辑记录/记录总数：%1/%2")
-            .arg(recordNo)
-            .arg(recordCount);
-    case Browsing:
-        break;
-    }
-    return QCoreApplication::translate("TRegisterForm", "浏览记录/记录总数：%1/%2")
-        .arg(recordNo)
-        .arg(recordCount);
+    DataSetState shown = DataSetState::Inactive;
+    if (open)
+        shown = state == Inserting ? DataSetState::Insert
+                                   : (state == Editing ? DataSetState::Edit : DataSetState::Browse);
+    return ::DataSetStateText(shown, recordNo, recordCount);
 }
 
 QString TRegisterForm::statusText() const

@@ -84,7 +84,7 @@ bool Tf_floor::saveRow(bool inserting, QString* code)
         return refuse(tr_("请输入名称！"), ED_NAME);
     int floorId = m_original.value(QStringLiteral("FLOORID")).toInt();
     if (floorId == 0) {
-        floorId = NextPropertyId(IdFloor);
+        floorId = NextId(IdKind::Floor);
         if (floorId < 0) {
             MsgBox::error(ProcessErrorText(), this);
             return false;

@@ -187,7 +187,7 @@ bool Tf_room::saveRow(bool inserting, QString* code)
     }
     int lockId = m_original.value(QStringLiteral("LOCKID")).toInt();
     if (lockId == 0) {
-        lockId = NextPropertyId(IdLock);
+        lockId = NextId(IdKind::Room);
         if (lockId < 0) {
             MsgBox::error(ProcessErrorText(), this);
             return false;

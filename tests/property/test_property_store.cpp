@@ -46,8 +46,8 @@ private slots:
         for (int id : present)
             QVERIFY(MYDATA->ExecSql(QStringLiteral("INSERT INTO Shift (SHIFTID,CODE,NAME) VALUES (?,?,?)"),
                                     {id, QString::number(id), QStringLiteral("s")}));
-        QCOMPARE(NextPropertyId(IdShift), expected);
-        QCOMPARE(NextPropertyId(999), -1);
+        QCOMPARE(NextId(IdKind::Shift), expected);
+        QCOMPARE(NextId(999), -1);
     }
 
     void floorCandidates_data()
