@@ -1,7 +1,13 @@
 #include "app/Dispatch.h"
 
+#include "cards/DeviceJob.h"
+#include "cards/TF_CardParameter.h"
+#include "cards/TF_ReadCard.h"
 #include "data/TF_Lock_Parameter.h"
 #include "data/TF_Parameter.h"
+#include "property/TF_LAYER.h"
+#include "property/Tf_floor.h"
+#include "property/Tf_room.h"
 #include "users/TF_ChangePassword.h"
 
 #include <QHash>
@@ -55,10 +61,27 @@ bool IsModalKind(WindowKind kind)
     }
 }
 
+namespace {
+QWidget* readCard(QWidget* parent, int mode)
+{
+    auto* d = new TF_ReadCard(parent);
+    d->setMode(mode);
+    return d;
+}
+} // namespace
+
 void RegisterProgramWindows()
 {
     // One line per window of the other folders, as they are built.
     RegisterWindow(WindowKind::SysParams, [](QWidget* p) { return new TF_Parameter(p); });
     RegisterWindow(WindowKind::FuncParams, [](QWidget* p) { return new TF_Lock_Parameter(p); });
     RegisterWindow(WindowKind::ChangePassword, [](QWidget* p) { return new TF_ChangePassword(p); });
+    RegisterWindow(WindowKind::CardParams, [](QWidget* p) { return new TF_CardParameter(p); });
+    RegisterWindow(WindowKind::ReadCard, [](QWidget* p) { return readCard(p, ReadMode::Plain); });
+    RegisterWindow(WindowKind::ReadCardContinue,
+                   [](QWidget* p) { return readCard(p, ReadMode::ContinueStay); });
+    RegisterWindow(WindowKind::ReadCardChange, [](QWidget* p) { return readCard(p, ReadMode::ChangeRoom); });
+    RegisterWindow(WindowKind::Floors, [](QWidget* p) { return new Tf_floor(p); });
+    RegisterWindow(WindowKind::Rooms, [](QWidget* p) { return new Tf_room(p); });
+    RegisterWindow(WindowKind::LockHierarchy, [](QWidget* p) { return new TF_LAYER(p); });
 }
