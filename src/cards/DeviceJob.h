@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 
 // Messages of the device worker to the window that owns the job. They travel as
@@ -96,6 +97,17 @@ struct RecordReadResult
     QByteArray records;     // count x 8 bytes, in the order read (staff cards: newest first)
     int recordCount() const { return records.size() / 8; }
 };
+
+// CardInfo.CARDID keeps the card's 32-bit identifier (UID) in a signed 32-bit column: the
+// value is stored as its two's-complement int32 and read back as the same 32 bits.
+inline QVariant CardIdColumnValue(uint32_t cardId)
+{
+    return QVariant(qint32(cardId));
+}
+inline uint32_t CardIdFromColumn(const QVariant& v)
+{
+    return uint32_t(v.toLongLong());
+}
 
 // The encoder's device port text for ReaderPort (0 = USB, n = COMn).
 QString DevicePortText();

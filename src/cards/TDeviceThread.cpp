@@ -58,7 +58,7 @@ CardRowInfo lookUpCard(int cardNo, int nibble, bool withDetail)
         return info;
     info.type = q.toInt(QStringLiteral("CARDTYPE"));
     info.status = q.toInt(QStringLiteral("STATUS"));
-    info.cardId = uint32_t(q.toLongLong(QStringLiteral("CARDID")));
+    info.cardId = CardIdFromColumn(q.value(QStringLiteral("CARDID")));
     if (!CardTypeMatches(info.type, nibble))
         return info;
     info.found = 1;
@@ -82,7 +82,7 @@ SqlStatement BuildCardInfoInsert(const IssueRecord& r, const QString& issuer)
 {
     const int type = r.cardType();
     QStringList columns{QStringLiteral("CARDNO"), QStringLiteral("CARDTYPE"), QStringLiteral("CARDID")};
-    SqlArgs args{r.cardNo(), type, qint64(r.cardId())};
+    SqlArgs args{r.cardNo(), type, CardIdColumnValue(r.cardId())};
     QStringList marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
     auto add = [&](const char* column, const QVariant& v) {
         columns << QLatin1String(column);
@@ -531,6 +531,8 @@ void TDeviceThread::IssueJob()
     if (m_job->records.isEmpty())
         return;
     const int n = m_job->count;
+    // Every card starts from the window's record; the job's list gets the records as written.
+    const QList<IssueRecord> windowRecords = m_job->records;
     int ri = 0; // current issue record
     int i = 0;  // cards done
     if (n > 0)
@@ -540,7 +542,7 @@ void TDeviceThread::IssueJob()
         if (n == 0)
             post(DevMsg::ProgressMax, 4);
         status(DevMsg::CardCounter, i + 1);
-        const IssueRecord& source = m_job->records.at(ri);
+        const IssueRecord& source = windowRecords.at(ri);
         const int type = source.cardType();
         const QString room = source.roomText();
         const QString title = room.isEmpty() ? tr("发行%1").arg(CardTypeName(type))
@@ -564,8 +566,8 @@ void TDeviceThread::IssueJob()
             caption(title);
             message(tr("正在发行%1...").arg(CardTypeName(type)));
 
-            // Each card starts from the window's record (the conversions below change it).
-            IssueRecord r = source;
+            IssueRecord r = source; // the conversions below change it
+
             const int number = onMain([type] { return NewCardNumber(type); });
             if (number <= 0) {
                 deviceError(DevResult::ProcessFailed, DevMsg::OkError);
@@ -638,7 +640,7 @@ void TDeviceThread::IssueJob()
                                                                 : Msg::StaffCardChanged,
                                         type == CardType::Guest ? number : 0);
                         MYDATA->ExecSql(QStringLiteral("UPDATE CardInfo SET CARDID=? WHERE CARDNO=?"),
-                                        {qint64(cardId), number});
+                                        {CardIdColumnValue(cardId), number});
                         if ((type == CardType::Guest || type == CardType::Backup) && keyFlag == 3) {
                             // The older valid cards of the same slot in the same rooms are replaced.
                             MYDATA->ExecSql(
@@ -670,7 +672,7 @@ void TDeviceThread::IssueJob()
                     m_job->done = i;
                     m_job->records[ri] = r;
                     const bool complete = n > 0 && i == n;
-                    if (!complete && !m_job->sameRecord && ri + 1 < m_job->records.size())
+                    if (!complete && !m_job->sameRecord && ri + 1 < windowRecords.size())
                         ++ri;
                     WaitForCardRemoval(NoTimeout);
                     if (complete)

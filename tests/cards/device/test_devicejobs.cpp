@@ -157,7 +157,9 @@ private slots:
         QCOMPARE(job.records.first().cardId(), staffUid);
         LockModel room = rig->lock(101, {{9, 0x1234}, {8, 0x2345}});
         QVERIFY(rig->present(room, staffUid, inStay).open);
-        QCOMPARE(cardRows(QStringLiteral("CARDTYPE=9 AND STATUS=1 AND CARDID=?"), {qint64(staffUid)}), 1);
+        QCOMPARE(
+            cardRows(QStringLiteral("CARDTYPE=9 AND STATUS=1 AND CARDID=?"), {CardIdColumnValue(staffUid)}),
+            1);
     }
 
     void validStaffCardKeptOnNo()
@@ -235,7 +237,9 @@ private slots:
         QCOMPARE(rig->scalar(QStringLiteral("SELECT COUNT(*) FROM CardLock")), 1);
         QVERIFY(rig->lastOperator->maxima.contains(4));
         const uint32_t uid = job.records.first().cardId();
-        QCOMPARE(rig->scalar(QStringLiteral("SELECT CARDID FROM CardInfo WHERE CARDNO=2")), int(uid));
+        QCOMPARE(
+            CardIdFromColumn(MYDATA->Scalar(QStringLiteral("SELECT CARDID FROM CardInfo WHERE CARDNO=2"))),
+            uid);
         LockModel room = rig->lock(101, {{9, 0x1234}});
         QVERIFY(rig->present(room, uid, inStay).open);
     }
