@@ -2,20 +2,13 @@
 
 #include "cards/CardNumbers.h"
 #include "common/Clock.h"
-#include "common/SystemErrorText.h"
 #include "data/Database.h"
 #include "users/Password.h"
 #include "users/Session.h"
 
-#include <QCoreApplication>
 #include <QSysInfo>
 
 namespace {
-QString tr(const char* s)
-{
-    return QCoreApplication::translate("Login", s);
-}
-
 int sysParaValue(const char* column)
 {
     bool ok = false;
@@ -238,35 +231,4 @@ CardResetResult ResetPasswordWithCard(const UserRow& user, uint32_t readResult, 
                                 {user.flag | UserFlag::MustChangePassword, user.userName});
     r.outcome = ok && db->RowsAffected() > 0 ? CardReset::Cleared : CardReset::UpdateFailed;
     return r;
-}
-
-QString ReaderResultText(uint32_t code)
-{
-    struct Entry
-    {
-        uint32_t code;
-        const char* text;
-    };
-    static const Entry table[] = {
-        {0x81100002, QT_TRANSLATE_NOOP("Login", "此卡已损坏！")},
-        {0x81300001, QT_TRANSLATE_NOOP("Login", "发生与智能卡的通信错误，造成写卡失败！")},
-        {0xFFFF0001, QT_TRANSLATE_NOOP("Login", "卡类型错误！")},
-        {0xFFFF0002, QT_TRANSLATE_NOOP("Login", "卡被更换！")},
-        {0xFFFF0003, QT_TRANSLATE_NOOP("Login", "此卡是空白卡！")},
-        {0xFFFF0004, QT_TRANSLATE_NOOP("Login", "不是本系统卡！")},
-        {0x81100001, QT_TRANSLATE_NOOP("Login", "不是本系统卡！")},
-        {0xFFFF0005, QT_TRANSLATE_NOOP("Login", "此卡是连锁酒店卡！")},
-        {0xFFFF0006, QT_TRANSLATE_NOOP("Login", "此卡是连锁酒店空白卡！")},
-        {0xFFFF0007, QT_TRANSLATE_NOOP("Login", "此卡不是空白卡！")},
-        {0xFFFF0008, QT_TRANSLATE_NOOP("Login", "打开串口失败！")},
-        {0xFFFF0009, QT_TRANSLATE_NOOP("Login", "串口通信错误！")},
-        {0xFFFF000D, QT_TRANSLATE_NOOP("Login", "写卡失败！")},
-        {0xFFFF000E, QT_TRANSLATE_NOOP("Login", "读卡失败！")},
-    };
-    for (const Entry& e : table)
-        if (e.code == code)
-            return tr(e.text);
-    if ((code >> 16) == 0xFFFF || (code & 0x81000000) == 0x81000000)
-        return tr("未知错误！");
-    return SystemErrorText(code).trimmed();
 }

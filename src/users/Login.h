@@ -119,6 +119,3 @@ struct CardResetResult
 // system card, clears the user's password and sets the must-change bit.
 CardResetResult ResetPasswordWithCard(const UserRow& user, uint32_t readResult, const QByteArray& keyData,
                                       uint32_t cardId);
-
-// The encoder's result as a message (the card-error texts of the device worker).
-QString ReaderResultText(uint32_t code);

@@ -1,6 +1,7 @@
 #include "users/TF_LOGIN.h"
 
 #include "app/BuildConfig.h"
+#include "cards/CardErrors.h"
 #include "cards/CardVocabulary.h"
 #include "cards/encoder/Encoder.h"
 #include "common/HomeFolder.h"
@@ -271,7 +272,7 @@ void TF_LOGIN::b_CardClick()
         QString retryText;
         switch (r.outcome) {
         case CardReset::ReadError:
-            retryText = ReaderResultText(r.code);
+            retryText = CardErrorText(r.code);
             break;
         case CardReset::NotSystemCard:
             retryText = tr("此卡不是%1！").arg(CardTypeName(1));
