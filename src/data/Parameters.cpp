@@ -38,7 +38,10 @@ int ThirdFlag = 0, ThirdSector = 0, ThirdKeyType = 96;
 QByteArray ThirdKey(6, char(0xFF));
 
 namespace {
-QString tr(const char* s) { return QCoreApplication::translate("Parameters", s); }
+QString tr(const char* s)
+{
+    return QCoreApplication::translate("Parameters", s);
+}
 } // namespace
 
 QString HostPortKey()
@@ -46,10 +49,19 @@ QString HostPortKey()
     return MYDATA->IsPostgres() ? MYDATA->ComputerName() : QStringLiteral("Local");
 }
 
-int DefaultReaderPort() { return Build::EditionCode == 2 ? 1 : 0; }
-int DefaultReaderType() { return Build::EditionCode == 2 ? 2001 : 1001; }
+int DefaultReaderPort()
+{
+    return Build::EditionCode == 2 ? 1 : 0;
+}
+int DefaultReaderType()
+{
+    return Build::EditionCode == 2 ? 2001 : 1001;
+}
 
-QString DefaultCardKeyText() { return QString(12, QLatin1Char('F')); }
+QString DefaultCardKeyText()
+{
+    return QString(12, QLatin1Char('F'));
+}
 
 QString DefaultRoleRights(int priv)
 {
@@ -147,7 +159,8 @@ namespace {
 int countRows(const QString& table, bool* ok)
 {
     bool ran = false;
-    const QVariant v = MYDATA->Scalar(QStringLiteral("SELECT COUNT(*) AS RECCOUNT FROM %1").arg(table), {}, &ran);
+    const QVariant v =
+        MYDATA->Scalar(QStringLiteral("SELECT COUNT(*) AS RECCOUNT FROM %1").arg(table), {}, &ran);
     *ok = ran;
     return v.toInt();
 }
@@ -166,7 +179,10 @@ void insertGroup(const QList<QPair<QString, SqlArgs>>& statements)
         qWarning("default rows: %s", qPrintable(MYDATA->LastProviderError()));
 }
 
-quint32 randomIdentity() { return 1 + QRandomGenerator::system()->bounded(0xFFFFu); }
+quint32 randomIdentity()
+{
+    return 1 + QRandomGenerator::system()->bounded(0xFFFFu);
+}
 
 } // namespace
 
@@ -188,10 +204,12 @@ bool EnsureDefaultRows()
             db->ExecSql(QStringLiteral("INSERT INTO Version (DBVER) VALUES (?)"), {Build::SchemaVersion});
         // The installation identity is drawn once, so two installations never accept
         // each other's cards.
-        db->ExecSql(QStringLiteral("INSERT INTO SysPara (SOFTVER,DEFAULTDAYS,NETPORT,DAYSTARTTIME,CHECKOUTTIME,"
-                                   "DOUBLEKEYFLAG,AUTOERASE,ROOMSTATUSFLAG,GUESTROOMS,GUESTFORM,HOTELID,GROUPID) "
-                                   "VALUES (2098,1,10001,?,?,1,1,0,8,0,?,?)"),
-                    {QDateTime(base, QTime(4, 0)), QDateTime(base, QTime(12, 0)), randomIdentity(), randomIdentity()});
+        db->ExecSql(
+            QStringLiteral("INSERT INTO SysPara (SOFTVER,DEFAULTDAYS,NETPORT,DAYSTARTTIME,CHECKOUTTIME,"
+                           "DOUBLEKEYFLAG,AUTOERASE,ROOMSTATUSFLAG,GUESTROOMS,GUESTFORM,HOTELID,GROUPID) "
+                           "VALUES (2098,1,10001,?,?,1,1,0,8,0,?,?)"),
+            {QDateTime(base, QTime(4, 0)), QDateTime(base, QTime(12, 0)), randomIdentity(),
+             randomIdentity()});
         db->OpenQuery(db->QPARA, QString());
     }
 
@@ -202,11 +220,16 @@ bool EnsureDefaultRows()
         return failCount();
     if (n == 0) {
         Feedback::showWait(tr("正在生成系统参数，请稍侯..."));
-        db->ExecSql(QStringLiteral("INSERT INTO LockPara (ZXKFLAG,HYKFLAG,ZZKFLAG,SJKFLAG,HANDLERECORD,QJKZXZKK,"
-                                   "LCKZXZKK,BMKZXZKK,LOCKTIMEOUT,READTIME,MOTORTIME,NOSOUND,ECUTIMEOUT,ZKK,LCK,QJK,KRK,"
-                                   "CARDSECTION1,CARDSECTION2,KEYFLAG,KEYSTR,ZKKRECORD,LCKRECORD,QJKRECORD,BMKRECORD,"
-                                   "ZYKRECORD) VALUES (1,1,1,?,0,0,0,0,5,0,0,0,0,1,1,1,3,9,11,96,?,0,0,0,0,0)"),
-                    {Build::MifareFlag, DefaultCardKeyText()});
+        // The third card sector gets the same 12 that the upgrade gives older databases:
+        // without it the encoder has no sector for the last part of the card record.
+        db->ExecSql(
+            QStringLiteral(
+                "INSERT INTO LockPara (ZXKFLAG,HYKFLAG,ZZKFLAG,SJKFLAG,HANDLERECORD,QJKZXZKK,"
+                "LCKZXZKK,BMKZXZKK,LOCKTIMEOUT,READTIME,MOTORTIME,NOSOUND,ECUTIMEOUT,ZKK,LCK,QJK,KRK,"
+                "CARDSECTION1,CARDSECTION2,CARDSECTION3,KEYFLAG,KEYSTR,ZKKRECORD,LCKRECORD,QJKRECORD,"
+                "BMKRECORD,ZYKRECORD,KRKRECORD) VALUES (1,1,1,?,0,0,0,0,5,0,0,0,0,1,1,1,3,9,11,12,96,?,0,0,"
+                "0,0,0,0)"),
+            {Build::MifareFlag, DefaultCardKeyText()});
     } else {
         if (db->OpenQuery(db->q_lockpara, QStringLiteral("SELECT * FROM LockPara")) < 0)
             return failCount();
@@ -221,7 +244,8 @@ bool EnsureDefaultRows()
         return failCount();
     if (n == 0) {
         Feedback::showWait(tr("正在生成系统参数，请稍侯..."));
-        const QString ins = QStringLiteral("INSERT INTO CardRight (CARDTYPE,UNLOCKFLAG,NOFLAG,LIFTFLAG) VALUES (?,?,?,?)");
+        const QString ins =
+            QStringLiteral("INSERT INTO CardRight (CARDTYPE,UNLOCKFLAG,NOFLAG,LIFTFLAG) VALUES (?,?,?,?)");
         insertGroup({{ins, {4, 1, 0, 7}},
                      {ins, {18, 0, 0, 7}},
                      {ins, {7, 0, 0, 7}},
@@ -238,7 +262,9 @@ bool EnsureDefaultRows()
     if (n == 0) {
         Feedback::showWait(tr("正在生成角色数据，请稍侯..."));
         const QString ins = QStringLiteral("INSERT INTO USERPRIV (PRIV,PARAMETER) VALUES (?,?)");
-        insertGroup({{ins, {2, DefaultRoleRights(2)}}, {ins, {1, DefaultRoleRights(1)}}, {ins, {0, DefaultRoleRights(0)}}});
+        insertGroup({{ins, {2, DefaultRoleRights(2)}},
+                     {ins, {1, DefaultRoleRights(1)}},
+                     {ins, {0, DefaultRoleRights(0)}}});
     }
 
     // 5. USERS and their card-type rights
@@ -252,10 +278,14 @@ bool EnsureDefaultRows()
         const QString ins = QStringLiteral(
             "INSERT INTO USERS (USERNAME,FULLNAME,USERDESC,PASSWORD,USERPRIV,USERFLAG) VALUES (?,?,?,?,2,0)");
         if (Build::MifareFlag == 1)
-            db->ExecSql(ins, {QStringLiteral("system"), QStringLiteral("system"), desc, EncodePassword(initial)});
-        insertGroup({{ins, {QStringLiteral("Admin"), QStringLiteral("Administrator"), desc, EncodePassword(initial)}}});
+            db->ExecSql(ins,
+                        {QStringLiteral("system"), QStringLiteral("system"), desc, EncodePassword(initial)});
+        insertGroup(
+            {{ins,
+              {QStringLiteral("Admin"), QStringLiteral("Administrator"), desc, EncodePassword(initial)}}});
         // Every card type, 1 to 18: reference, lift and department cards included.
-        const QString acc = QStringLiteral("INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES (?,?,15)");
+        const QString acc =
+            QStringLiteral("INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES (?,?,15)");
         QList<QPair<QString, SqlArgs>> rights;
         for (int type = 1; type <= 18; ++type) {
             rights.append({acc, {QStringLiteral("Admin"), type}});

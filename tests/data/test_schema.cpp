@@ -99,7 +99,7 @@ private slots:
         const QList<QPair<QString, int>> lock = {
             {"ZXKFLAG", 1}, {"HYKFLAG", 1}, {"ZZKFLAG", 1}, {"SJKFLAG", Build::MifareFlag}, {"HANDLERECORD", 0},
             {"LOCKTIMEOUT", 5}, {"READTIME", 0}, {"ZKK", 1}, {"LCK", 1}, {"QJK", 1}, {"KRK", 3},
-            {"CARDSECTION1", 9}, {"CARDSECTION2", 11}, {"KEYFLAG", 96}, {"ZKKRECORD", 0}, {"ZYKRECORD", 0}};
+            {"CARDSECTION1", 9}, {"CARDSECTION2", 11}, {"CARDSECTION3", 12}, {"KEYFLAG", 96}, {"KRKRECORD", 0}, {"ZKKRECORD", 0}, {"ZYKRECORD", 0}};
         for (const auto& c : lock)
             QVERIFY2(db->QTMP.toInt(c.first, -1) == c.second, qPrintable(c.first));
         QCOMPARE(db->QTMP.str("KEYSTR"), QString("FFFFFFFFFFFF"));
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(enc.calls.size(), 5);
         QCOMPARE(enc.calls.at(0), QString("SetHotelId(7,9)"));
         QCOMPARE(enc.calls.at(1), QString("SetReaderType(0,1001)"));
-        QCOMPARE(enc.calls.at(2), QString("SetKeySection(9,11,0)"));
+        QCOMPARE(enc.calls.at(2), QString("SetKeySection(9,11,12)"));
         QVERIFY(enc.calls.at(3).startsWith(QString("SetInitKey(1,%1,").arg(KeyFlag)));
         QVERIFY(enc.calls.at(4).startsWith("SetThirdData("));
         // This station's HostPort row was created once.
