@@ -1,7 +1,9 @@
 // Login window, change-password window, password reset with a system card and the login log.
 #include "TestDb.h"
 
+#include "cards/CardVocabulary.h"
 #include "cards/encoder/NullEncoder.h"
+#include "cards/encoder/VirtualEncoder.h"
 #include "common/Clock.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
@@ -527,6 +529,33 @@ private slots:
         QCOMPARE(MsgBox::shownTexts(), QStringList{MustChangeMsg});
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(userFlag(QStringLiteral("clerk")), 0x40);
+    }
+
+    void forgottenPasswordWithCardOnVirtualEncoder()
+    {
+        // A real system card written by the virtual encoder with this hotel's settings.
+        QVERIFY(addUser(QStringLiteral("clerk"), QStringLiteral("lost"), 0));
+        VirtualEncoder enc(HomeFolder::path());
+        enc.install();
+        QVERIFY(LoadParameters());
+        const uint32_t uid = enc.putNewBlankCard();
+        QVERIFY(uid != 0);
+        Encoder::IssueArgs card;
+        card.keyData = keyFor(KeyTypeNibble(1), 70100);
+        card.cardCode = quint16(GetCardCode(1));
+        card.blockA = QByteArray(256, '\0');
+        card.blockB = QByteArray(64, '\0');
+        card.blockC = QByteArray(68, '\0');
+        uint32_t cardId = 0;
+        QCOMPARE(enc.IssueKey(QString::number(ReaderPort), card, &cardId), uint32_t(0));
+        QVERIFY(MYDATA->ExecSql(QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,CARDID,STATUS) VALUES (?,1,?,1)"),
+                                {70100, qint64(cardId)}));
+        TF_LOGIN w;
+        child<QLineEdit>(&w, "ED_USERNAME")->setText(QStringLiteral("clerk"));
+        child<QPushButton>(&w, "b_Card")->click();
+        QCOMPARE(MsgBox::shownTexts(), QStringList{QStringLiteral("用户clerk的密码已清除！")});
+        QVERIFY(storedPassword(QStringLiteral("clerk")).isEmpty());
+        enc.uninstall();
     }
 
     void forgottenPasswordCancelled()
