@@ -306,6 +306,52 @@ private slots:
         QCOMPARE(rig->main.changes(Msg::StaffCardChanged), QList<qint64>{0});
     }
 
+    void insertFailureAsksRetryOrCancel()
+    {
+        // Every CardInfo insert fails.
+        const bool made =
+            rig->db.isPostgres()
+                ? MYDATA->ExecSql("CREATE FUNCTION refuse_card() RETURNS trigger AS $$ BEGIN RAISE "
+                                  "EXCEPTION 'refused'; END $$ LANGUAGE plpgsql") &&
+                      MYDATA->ExecSql("CREATE TRIGGER refuse BEFORE INSERT ON CardInfo FOR EACH ROW "
+                                      "EXECUTE FUNCTION refuse_card()")
+                : MYDATA->ExecSql("CREATE TRIGGER refuse BEFORE INSERT ON CardInfo BEGIN SELECT "
+                                  "RAISE(ABORT,'refused'); END");
+        QVERIFY2(made, qPrintable(MYDATA->LastProviderError()));
+        MsgBox::setNextAnswer(QMessageBox::Retry);
+        MsgBox::setNextAnswer(QMessageBox::Cancel);
+        DeviceJob job = Rec::job(Rec::guest(101, QString(), start, end), 1);
+        QCOMPARE(rig->runJob(job), 2);
+        QCOMPARE(MsgBox::shownTexts().size(), 2);
+        for (const QString& text : MsgBox::shownTexts())
+            QVERIFY2(text.startsWith(QStringLiteral("更新数据失败！")), qPrintable(text));
+        QCOMPARE(cardRows(), 0);
+        QCOMPARE(rig->scalar(QStringLiteral("SELECT COUNT(*) FROM CardLock")), 0);
+        // The card on the reader stayed blank.
+        QByteArray key;
+        uint32_t id = 0;
+        rig->enc->putCard(rig->lastOperator->presented.last());
+        QCOMPARE(rig->enc->ReadKey(QStringLiteral("USB"), &key, &id), BlankCard);
+    }
+
+    void validGuestCardErasedIsAnnounced()
+    {
+        DeviceJob first = Rec::job(Rec::guest(101, QStringLiteral("101"), start, end), 1);
+        QCOMPARE(rig->runJob(first), 1);
+        const uint32_t uid = first.records.first().cardId();
+        const int no = first.records.first().cardNo();
+        MsgBox::clearShown();
+        MsgBox::setNextAnswer(QMessageBox::Yes);
+        DeviceJob again = Rec::job(Rec::guest(102, QStringLiteral("102"), start, end), 1);
+        QCOMPARE(rig->runJob(again, [uid](CardOperator& op) { op.queue = {uid}; }), 1);
+        QVERIFY(MsgBox::lastText().contains(QStringLiteral("入住日期：")));
+        QCoreApplication::processEvents();
+        QCOMPARE(rig->main.changes(Msg::GuestCardErased), QList<qint64>{no});
+        QCOMPARE(rig->status(no), int(CardStatus::Erased));
+        LockModel room102 = rig->lock(102, {{9, 0x1234}});
+        QVERIFY(rig->present(room102, uid, inStay).open);
+    }
+
     void secondJobOnTheSameEncoderRefused()
     {
         DeviceJob job = Rec::job(Rec::guest(101, QString(), start, end), 1);

@@ -1,0 +1,150 @@
+#include "DeviceFixture.h"
+#include "cards/TF_CardParameter.h"
+#include "common/SystemErrorText.h"
+
+#include <QComboBox>
+
+// The card parameters dialog: what may change while cards are in circulation, the key
+// check, saving and pushing to the encoder.
+class TestCardParameter : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<DeviceRig> rig;
+
+    template <typename T> T* child(QWidget* w, const char* name)
+    {
+        return w->findChild<T*>(QLatin1String(name));
+    }
+    bool addCard(int type, int status)
+    {
+        static int no = 0;
+        return MYDATA->ExecSql("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS) VALUES (?,?,?)",
+                               {++no, type, status});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InitTestSupport();
+        MsgBox::setTestMode(true);
+    }
+    void init()
+    {
+        rig = std::make_unique<DeviceRig>();
+        QString error;
+        QVERIFY2(rig->setUp(&error), qPrintable(error));
+    }
+    void cleanup()
+    {
+        rig.reset();
+        MsgBox::clearShown();
+    }
+
+    void lockedWhileCardsCirculate_data()
+    {
+        QTest::addColumn<int>("cardType");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("free");
+        QTest::newRow("no cards") << 0 << 0 << true;
+        QTest::newRow("valid system card") << 1 << 1 << true;
+        QTest::newRow("erased guest card") << 9 << 3 << true;
+        QTest::newRow("valid guest card") << 9 << 1 << false;
+        QTest::newRow("valid staff card") << 8 << 1 << false;
+    }
+    void lockedWhileCardsCirculate()
+    {
+        QFETCH(int, cardType);
+        QFETCH(int, status);
+        QFETCH(bool, free);
+        if (cardType)
+            QVERIFY(addCard(cardType, status));
+        TF_CardParameter dlg;
+        dlg.show();
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("卡片参数"));
+        QCOMPARE(child<QComboBox>(&dlg, "CB_CARDSEC1")->isEnabled(), free);
+        QCOMPARE(child<QComboBox>(&dlg, "cb_key")->isEnabled(), free);
+        QCOMPARE(child<QComboBox>(&dlg, "cb_keyflag")->isEnabled(), free);
+        QCOMPARE(child<QComboBox>(&dlg, "CB_CARDSEC1")->currentText(), QStringLiteral("9"));
+        QCOMPARE(child<QComboBox>(&dlg, "cb_key")->currentText(), QStringLiteral("FFFFFFFFFFFF"));
+        QCOMPARE(child<QComboBox>(&dlg, "cb_keyflag")->currentText(), QStringLiteral("Key A"));
+        QVERIFY(!child<QPushButton>(&dlg, "B_APPLY")->isEnabled());
+    }
+
+    void save_data()
+    {
+        QTest::addColumn<int>("sectorIndex");
+        QTest::addColumn<QString>("keyText");
+        QTest::addColumn<int>("flagIndex");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<int>("keyFlag");
+        QTest::newRow("default sector")
+            << 0 << "A0A1A2A3A4A5" << 0 << true << 9 << QByteArray::fromHex("A0A1A2A3A4A5") << 96;
+        QTest::newRow("sector 9") << 9 << "A0A1A2A3A4A5" << 0 << true << 9
+                                  << QByteArray::fromHex("A0A1A2A3A4A5") << 96;
+        QTest::newRow("sector 3, key B")
+            << 3 << "B0B1B2B3B4B5" << 1 << true << 3 << QByteArray::fromHex("B0B1B2B3B4B5") << 97;
+        QTest::newRow("empty key: first preset")
+            << 1 << "" << 0 << true << 1 << QByteArray::fromHex("FFFFFFFFFFFF") << 96;
+        QTest::newRow("11 characters pass")
+            << 2 << "A0A1A2A3A4B" << 0 << true << 2 << QByteArray::fromHex("A0A1A2A3A40B") << 96;
+        QTest::newRow("10 characters fail") << 2 << "A0A1A2A3A4" << 0 << false << 0 << QByteArray() << 0;
+        QTest::newRow("not hexadecimal") << 2 << "A0A1A2A3A4XZ" << 0 << false << 0 << QByteArray() << 0;
+    }
+    void save()
+    {
+        QFETCH(int, sectorIndex);
+        QFETCH(QString, keyText);
+        QFETCH(int, flagIndex);
+        QFETCH(bool, ok);
+        QFETCH(int, section);
+        QFETCH(QByteArray, key);
+        QFETCH(int, keyFlag);
+        const CardConfig before = rig->enc->config();
+        TF_CardParameter dlg;
+        dlg.show();
+        child<QComboBox>(&dlg, "CB_CARDSEC1")->setCurrentIndex(sectorIndex);
+        child<QComboBox>(&dlg, "cb_key")->setEditText(keyText);
+        child<QComboBox>(&dlg, "cb_keyflag")->setCurrentIndex(flagIndex);
+        QVERIFY(child<QPushButton>(&dlg, "B_APPLY")->isEnabled());
+        rig->main.messages.clear();
+        child<QPushButton>(&dlg, "B_APPLY")->click();
+        QCoreApplication::processEvents();
+        if (!ok) {
+            QCOMPARE(MsgBox::lastText(), SystemErrorText(13));
+            QVERIFY(child<QPushButton>(&dlg, "B_APPLY")->isEnabled());
+            QCOMPARE(rig->scalar("SELECT CARDSECTION1 FROM LockPara"), 9);
+            QCOMPARE(rig->enc->config().key, before.key);
+            QVERIFY(rig->main.messages.isEmpty());
+            return;
+        }
+        QVERIFY(!child<QPushButton>(&dlg, "B_APPLY")->isEnabled());
+        QCOMPARE(rig->scalar("SELECT CARDSECTION1 FROM LockPara"), section);
+        QCOMPARE(rig->scalar("SELECT KEYFLAG FROM LockPara"), keyFlag);
+        QCOMPARE(MYDATA->Scalar("SELECT KEYSTR FROM LockPara").toString().trimmed(),
+                 keyText.isEmpty() ? QStringLiteral("FFFFFFFFFFFF") : keyText);
+        QCOMPARE(CardSection1, section);
+        QCOMPARE(CardKey, key);
+        QCOMPARE(KeyFlag, keyFlag);
+        QCOMPARE(rig->enc->config().section1, section);
+        QCOMPARE(rig->enc->config().key, key);
+        QCOMPARE(int(rig->enc->config().keyType), keyFlag == 97 ? 0x61 : 0x60);
+        QCOMPARE(rig->main.changes(Msg::ParametersSaved), QList<qint64>{0});
+    }
+
+    void presetsAndParsing()
+    {
+        QCOMPARE(TF_CardParameter::PresetKeys(),
+                 (QStringList{"FFFFFFFFFFFF", "A0A1A2A3A4A5", "B0B1B2B3B4B5"}));
+        QByteArray key;
+        QVERIFY(TF_CardParameter::ParseKeyText("a0a1a2a3a4a5", &key));
+        QCOMPARE(key, QByteArray::fromHex("A0A1A2A3A4A5"));
+        QVERIFY(!TF_CardParameter::ParseKeyText(" 0A1A2A3A4A5", &key));
+        QVERIFY(!TF_CardParameter::ParseKeyText("+1A1A2A3A4A5", &key));
+    }
+};
+
+QTEST_MAIN(TestCardParameter)
+#include "test_cardparameter.moc"
