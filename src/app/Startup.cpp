@@ -6,6 +6,7 @@
 #include "app/Language.h"
 #include "app/TF_MAIN.h"
 #include "cards/encoder/Encoder.h"
+#include "cards/encoder/VirtualEncoder.h"
 #include "common/Feedback.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
@@ -15,12 +16,14 @@
 #include "data/Housekeeping.h"
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
+#include "data/TF_SQLPRO.h"
 #include "handheld/Handheld.h"
 #include "users/Login.h"
 #include "users/Session.h"
 #include "users/TF_LOGIN.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -47,7 +50,7 @@ void InstallWindowFeedback()
     Feedback::install(h);
     ConnectHooks hooks;
     hooks.confirm = [](const QString& q) { return MsgBox::ask(q); };
-    hooks.wizard = [] { return false; };
+    hooks.wizard = [] { return TF_SQLPRO::Run(); };
     SetConnectHooks(hooks);
 }
 
@@ -81,7 +84,10 @@ void EnterMainSession()
     s.endLoginRecord = [] { EndLoginRecord(); };
 }
 
-bool hasArg(const QStringList& args, const char* name) { return args.contains(QLatin1String(name)); }
+bool hasArg(const QStringList& args, const char* name)
+{
+    return args.contains(QLatin1String(name));
+}
 } // namespace
 
 int RunLockDesk(QApplication& app)
@@ -115,6 +121,19 @@ int RunLockDesk(QApplication& app)
         return 1;
     }
     HideWait();
+    // The card encoder of this workstation: the virtual encoder over the home folder's
+    // card images. Its beeps and device problems show in the main window's status bar.
+    VirtualEncoder encoder(HomeFolder::path());
+    encoder.install();
+    if (hasArg(args, "--exit-when-shown")) {
+        // Used by the start-up benchmark: leave as soon as the first window (the login) is up.
+        QTimer::singleShot(0, &app, [] {
+            std::printf("shown\n");
+            std::fflush(stdout);
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+    }
     // 7. Purge, parameters, login
     if (!PrepareLogin()) {
         cleanup();
@@ -130,16 +149,14 @@ int RunLockDesk(QApplication& app)
     // 10. Main window
     RegisterProgramWindows();
     TF_MAIN main;
+    encoder.setFeedbackHandler([&main](const QString& line) {
+        // May come from a card job's thread: hand it to the window's thread.
+        QMetaObject::invokeMethod(&main, [&main, line] { main.statusBar()->showMessage(line, 5000); },
+                                  Qt::QueuedConnection);
+    });
     main.show();
-    if (hasArg(args, "--exit-when-shown")) {
-        // Used by the start-up benchmark: leave as soon as the first frame is up.
-        QTimer::singleShot(0, &app, [&] {
-            std::printf("shown\n");
-            std::fflush(stdout);
-            app.quit();
-        });
-    }
     const int rc = app.exec();
+    encoder.setFeedbackHandler({});
     EndLoginRecord(); // when the main window has not closed it already
     cleanup();
     return rc;
