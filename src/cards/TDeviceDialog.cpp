@@ -6,6 +6,7 @@
 #include "common/MsgBox.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,11 +20,15 @@ TDeviceDialog::TDeviceDialog(QWidget* parent) : QDialog(parent), m_timer(new QTi
 
 TDeviceDialog::~TDeviceDialog()
 {
-    // Never reached while busy (the window refuses to close), but a worker must not outlive
-    // the job it writes into.
+    // Normally not reached while busy (the window refuses to close), but a worker must not
+    // outlive the job it writes into. It may be waiting for a database step on this thread,
+    // so events keep running while it winds down.
     if (m_worker) {
+        m_worker->disconnect(this);
         m_worker->Cancel();
-        m_worker->wait();
+        while (!m_worker->wait(10))
+            QCoreApplication::processEvents();
+        delete m_worker;
     }
 }
 

@@ -352,6 +352,24 @@ private slots:
         QVERIFY(rig->present(room102, uid, inStay).open);
     }
 
+    void windowDestroyedWhileBusyLeavesNoRow()
+    {
+        // The operator keeps answering "retry" to a failing write until the window goes away.
+        rig->enc->issueFailures = 1 << 30;
+        for (int i = 0; i < 100000; ++i)
+            MsgBox::setNextAnswer(QMessageBox::Retry);
+        {
+            TF_DevExe dlg;
+            dlg.job() = Rec::job(Rec::guest(101, QString(), start, end), 1);
+            CardOperator op(rig->enc.get(), &dlg);
+            dlg.show();
+            QTRY_VERIFY(cardRows() == 1);
+        }
+        MsgBox::setTestMode(true); // drops the answers left over
+        QCOMPARE(cardRows(), 0);
+        QVERIFY(!TDeviceThread::portBusy(DevicePortText()));
+    }
+
     void secondJobOnTheSameEncoderRefused()
     {
         DeviceJob job = Rec::job(Rec::guest(101, QString(), start, end), 1);
