@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>CardErrors</name>
+    <message>
+        <source>楼层区域：%1</source>
+        <translation>Floor zone: %1</translation>
+    </message>
+    <message>
+        <source>清洁区域：%1</source>
+        <translation>Cleaning zone: %1</translation>
+    </message>
+    <message>
+        <source>部门：%1</source>
+        <translation>Department: %1</translation>
+    </message>
+</context>
+<context>
     <name>CardVocabulary</name>
     <message>
         <source>系统卡</source>
@@ -283,6 +298,131 @@
     </message>
 </context>
 <context>
+    <name>SystemError</name>
+    <message>
+        <source>系统找不到指定的文件。</source>
+        <translation>The system cannot find the file specified.</translation>
+    </message>
+    <message>
+        <source>系统找不到指定的路径。</source>
+        <translation>The system cannot find the path specified.</translation>
+    </message>
+    <message>
+        <source>拒绝访问。</source>
+        <translation>Access is denied.</translation>
+    </message>
+    <message>
+        <source>数据无效。</source>
+        <translation>The data is invalid.</translation>
+    </message>
+    <message>
+        <source>指定的网络密码不正确。</source>
+        <translation>The specified network password is not correct.</translation>
+    </message>
+    <message>
+        <source>另一个程序正在使用此文件，进程无法访问。</source>
+        <translation>The process cannot access the file because it is being used by another process.</translation>
+    </message>
+    <message>
+        <source>参数错误。</source>
+        <translation>The parameter is incorrect.</translation>
+    </message>
+    <message>
+        <source>等待的操作过时。</source>
+        <translation>The wait operation timed out.</translation>
+    </message>
+    <message>
+        <source>操作已被用户取消。</source>
+        <translation>The operation was canceled by the user.</translation>
+    </message>
+    <message>
+        <source>找不到用户名。</source>
+        <translation>The user name could not be found.</translation>
+    </message>
+    <message>
+        <source>帐户已存在。</source>
+        <translation>The account already exists.</translation>
+    </message>
+    <message>
+        <source>操作要求智能卡，但是读卡器中没有智能卡。</source>
+        <translation>The operation requires a smart card, but there is no smart card in the reader.</translation>
+    </message>
+    <message>
+        <source>智能卡已被移除，因此无法进行进一步通信。</source>
+        <translation>The smart card has been removed, so further communication is not possible.</translation>
+    </message>
+    <message>
+        <source>系统错误 %1。</source>
+        <translation>System error %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TDeviceDialog</name>
+    <message>
+        <source>请插入IC卡...</source>
+        <translation>Please insert an IC card...</translation>
+    </message>
+    <message>
+        <source>请移去IC卡...</source>
+        <translation>Please remove the IC card...</translation>
+    </message>
+</context>
+<context>
+    <name>TDeviceThread</name>
+    <message>
+        <source>读卡器正在被其他窗口使用，请先结束那里的操作！</source>
+        <translation>The card reader is in use by another window. Please finish the operation there first!</translation>
+    </message>
+    <message>
+        <source>此卡为有效%1！</source>
+        <translation>This is a valid %1!</translation>
+    </message>
+    <message>
+        <source>是否立即注销并发行新卡？</source>
+        <translation>Erase it now and issue a new card?</translation>
+    </message>
+    <message>
+        <source>发行%1</source>
+        <translation>Issue %1</translation>
+    </message>
+    <message>
+        <source>发行%1[%2]</source>
+        <translation>Issue %1 [%2]</translation>
+    </message>
+    <message>
+        <source>正在发行%1...</source>
+        <translation>Issuing %1...</translation>
+    </message>
+    <message>
+        <source>发行%1成功！</source>
+        <translation>%1 issued!</translation>
+    </message>
+    <message>
+        <source>发行%1[%2]成功！</source>
+        <translation>%1 [%2] issued!</translation>
+    </message>
+    <message>
+        <source>读卡</source>
+        <translation>Read Card</translation>
+    </message>
+    <message>
+        <source>正在读卡...</source>
+        <translation>Reading card...</translation>
+    </message>
+    <message>
+        <source>此卡详细信息不存在！</source>
+        <translation>No details of this card were found!</translation>
+    </message>
+    <message>
+        <source>您没有权限读%1！</source>
+        <translation>You have no permission to read this %1!</translation>
+    </message>
+    <message>
+        <source>读记录</source>
+        <translation>Read Records</translation>
+    </message>
+</context>
+<context>
     <name>TF_ABOUT</name>
     <message>
         <source>关于门锁管理系统</source>
@@ -315,6 +455,232 @@
     <message>
         <source>Mifare卡</source>
         <translation>Mifare card</translation>
+    </message>
+</context>
+<context>
+    <name>TF_CardParameter</name>
+    <message>
+        <source>卡片参数</source>
+        <translation>Card Parameters</translation>
+    </message>
+    <message>
+        <source>数据扇区</source>
+        <translation>Data sector</translation>
+    </message>
+    <message>
+        <source>初始密码</source>
+        <translation>Initial password</translation>
+    </message>
+    <message>
+        <source>授权方式</source>
+        <translation>Authentication key</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>应用(&amp;A)</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>默认扇区</source>
+        <translation>Default sector</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ChangePassword</name>
+    <message>
+        <source>更改密码</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>用户名:</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>旧密码:</source>
+        <translation>Old password:</translation>
+    </message>
+    <message>
+        <source>新密码:</source>
+        <translation>New password:</translation>
+    </message>
+    <message>
+        <source>确认新密码:</source>
+        <translation>Confirm new password:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>您键入的密码不匹配。请在两个文本框内键入该用户的密码。</source>
+        <translation>The passwords you typed do not match. Type the password for this user in both text boxes.</translation>
+    </message>
+    <message>
+        <source>密码长度不满足最小长度的需求。</source>
+        <translation>The password does not meet the minimum length requirement.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_DevExe</name>
+    <message>
+        <source>请稍候</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>正在连接智能卡设备</source>
+        <translation>Connecting to the smart card device</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TF_LAYER</name>
+    <message>
+        <source>门锁层次</source>
+        <translation>Lock Hierarchy</translation>
+    </message>
+    <message>
+        <source>门锁层次管理</source>
+        <translation>Lock Hierarchy Management</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>注：选中A房间后，将其拖至B房间，A房间就会变成B房间的子级，子级房间卡可开启其所有高层级门锁; 父级的房间不能单独发卡，只有子级才可以单独发卡。</source>
+        <translation>Note: drag room A onto room B and room A becomes a child of room B. The card of a child room opens all locks above it in the hierarchy; a parent room cannot be issued a card of its own, only child rooms can.</translation>
+    </message>
+    <message>
+        <source>移至顶级</source>
+        <translation>Move to Top Level</translation>
+    </message>
+    <message>
+        <source>上移一级</source>
+        <translation>Move Up One Level</translation>
+    </message>
+    <message>
+        <source>取消子级</source>
+        <translation>Detach from Parent</translation>
+    </message>
+</context>
+<context>
+    <name>TF_LOGIN</name>
+    <message>
+        <source>用户登录</source>
+        <translation>User Login</translation>
+    </message>
+    <message>
+        <source>欢迎进入%1门锁软件系统！</source>
+        <translation>Welcome to the lock system of %1!</translation>
+    </message>
+    <message>
+        <source>用户名:</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>密  码:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>忘记密码</source>
+        <translation>Forgot Password</translation>
+    </message>
+    <message>
+        <source>中文(Chinese)</source>
+        <translation>中文(Chinese)</translation>
+    </message>
+    <message>
+        <source>英文(English)</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>请输入用户名！</source>
+        <translation>Please enter the user name!</translation>
+    </message>
+    <message>
+        <source>密码错误，请重新输入！</source>
+        <translation>Wrong password, please enter it again!</translation>
+    </message>
+    <message>
+        <source>您的帐户已被停用，请向系统管理员咨询！</source>
+        <translation>Your account has been disabled. Please consult the system administrator!</translation>
+    </message>
+    <message>
+        <source>您的帐户已锁定，请与系统管理员联系！</source>
+        <translation>Your account is locked. Please contact the system administrator!</translation>
+    </message>
+    <message>
+        <source>您必须在第一次登录时更改密码。</source>
+        <translation>You must change your password at your first login.</translation>
+    </message>
+    <message>
+        <source>此卡不是%1！</source>
+        <translation>This card is not a %1!</translation>
+    </message>
+    <message>
+        <source>此卡详细信息不存在！</source>
+        <translation>No details of this card were found!</translation>
+    </message>
+    <message>
+        <source>此卡状态是%1！</source>
+        <translation>The status of this card is %1!</translation>
+    </message>
+    <message>
+        <source>用户%1的密码已清除！</source>
+        <translation>The password of user %1 has been cleared!</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Lock_Parameter</name>
+    <message>
+        <source>功能参数</source>
+        <translation>Function Parameters</translation>
+    </message>
+    <message>
+        <source>设置常开</source>
+        <translation>Set Always Open</translation>
+    </message>
+    <message>
+        <source>开反锁</source>
+        <translation>Open When Deadlocked</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>应用(&amp;A)</source>
+        <translation>&amp;Apply</translation>
     </message>
 </context>
 <context>
@@ -625,6 +991,256 @@
     </message>
 </context>
 <context>
+    <name>TF_Parameter</name>
+    <message>
+        <source>系统参数</source>
+        <translation>System Parameters</translation>
+    </message>
+    <message>
+        <source>常规</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>发卡</source>
+        <translation>Card Issue</translation>
+    </message>
+    <message>
+        <source>其它</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>第三方</source>
+        <translation>Third Party</translation>
+    </message>
+    <message>
+        <source>酒店名称</source>
+        <translation>Hotel name</translation>
+    </message>
+    <message>
+        <source>客人卡开门数</source>
+        <translation>Rooms per guest card</translation>
+    </message>
+    <message>
+        <source>管理模式</source>
+        <translation>Management mode</translation>
+    </message>
+    <message>
+        <source>酒店模式</source>
+        <translation>Hotel mode</translation>
+    </message>
+    <message>
+        <source>公寓模式</source>
+        <translation>Apartment mode</translation>
+    </message>
+    <message>
+        <source>客人退房时间</source>
+        <translation>Guest check-out time</translation>
+    </message>
+    <message>
+        <source>发行机类型</source>
+        <translation>Encoder type</translation>
+    </message>
+    <message>
+        <source>发行机端口</source>
+        <translation>Encoder port</translation>
+    </message>
+    <message>
+        <source>默认入住天数</source>
+        <translation>Default days of stay</translation>
+    </message>
+    <message>
+        <source>数据同步端口</source>
+        <translation>Data sync port</translation>
+    </message>
+    <message>
+        <source>斜舌报警间隔(S)</source>
+        <translation>Latch alarm interval (s)</translation>
+    </message>
+    <message>
+        <source>（0表示不报警）</source>
+        <translation>(0 = no alarm)</translation>
+    </message>
+    <message>
+        <source>斜舌是否记录</source>
+        <translation>Record latch events</translation>
+    </message>
+    <message>
+        <source>反锁闪灯间隔(S)</source>
+        <translation>Deadlock flash interval (s)</translation>
+    </message>
+    <message>
+        <source>（0表示不闪灯）</source>
+        <translation>(0 = no flashing)</translation>
+    </message>
+    <message>
+        <source>反锁是否记录</source>
+        <translation>Record deadlock events</translation>
+    </message>
+    <message>
+        <source>允许使用通道功能</source>
+        <translation>Enable passages</translation>
+    </message>
+    <message>
+        <source>电梯</source>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>单路电梯</source>
+        <translation>Single-channel lift</translation>
+    </message>
+    <message>
+        <source>多路电梯</source>
+        <translation>Multi-channel lift</translation>
+    </message>
+    <message>
+        <source>允许使用停车场功能</source>
+        <translation>Enable car park</translation>
+    </message>
+    <message>
+        <source>必须输入持卡人</source>
+        <translation>Holder required</translation>
+    </message>
+    <message>
+        <source>必须输入持卡人证件号码</source>
+        <translation>Holder&apos;s ID no. required</translation>
+    </message>
+    <message>
+        <source>允许使用增加卡功能</source>
+        <translation>Allow adding cards</translation>
+    </message>
+    <message>
+        <source>允许使用复制卡功能</source>
+        <translation>Allow copying cards</translation>
+    </message>
+    <message>
+        <source>团体预发卡时只能选择空房</source>
+        <translation>Only vacant rooms for group cards issued in advance</translation>
+    </message>
+    <message>
+        <source>注销的卡保存</source>
+        <translation>Delete erased cards after</translation>
+    </message>
+    <message>
+        <source>天后删除</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <source>登录日志保存</source>
+        <translation>Delete login log entries after</translation>
+    </message>
+    <message>
+        <source>开门记录保存</source>
+        <translation>Keep opening records of the last</translation>
+    </message>
+    <message>
+        <source>张数据卡记录</source>
+        <translation>data cards</translation>
+    </message>
+    <message>
+        <source>卡上记录保存</source>
+        <translation>Keep card records of the last</translation>
+    </message>
+    <message>
+        <source>次读取记录</source>
+        <translation>reads</translation>
+    </message>
+    <message>
+        <source>自动注销超过预离时间的客人卡</source>
+        <translation>Automatically erase guest cards past their departure time</translation>
+    </message>
+    <message>
+        <source>节电开关有效时间</source>
+        <translation>Energy-saving switch check</translation>
+    </message>
+    <message>
+        <source>不检查时间</source>
+        <translation>Do not check the time</translation>
+    </message>
+    <message>
+        <source>检查日期</source>
+        <translation>Check the date</translation>
+    </message>
+    <message>
+        <source>检查时间</source>
+        <translation>Check the time</translation>
+    </message>
+    <message>
+        <source>发生</source>
+        <translation>Lock the account after</translation>
+    </message>
+    <message>
+        <source>次无效登录后锁定帐户</source>
+        <translation>failed logins</translation>
+    </message>
+    <message>
+        <source>帐户密码最小长度</source>
+        <translation>Minimum password length</translation>
+    </message>
+    <message>
+        <source>个字符</source>
+        <translation>characters</translation>
+    </message>
+    <message>
+        <source>允许写入第三方数据</source>
+        <translation>Allow writing third-party data</translation>
+    </message>
+    <message>
+        <source>第三方数据扇区</source>
+        <translation>Third-party data sector</translation>
+    </message>
+    <message>
+        <source>默认扇区</source>
+        <translation>Default sector</translation>
+    </message>
+    <message>
+        <source>第三方读卡密码</source>
+        <translation>Third-party read password</translation>
+    </message>
+    <message>
+        <source>第三方密码授权</source>
+        <translation>Third-party authentication key</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>应用(&amp;A)</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>请输入酒店名称！</source>
+        <translation>Please enter the hotel name!</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ReadCard</name>
+    <message>
+        <source>读卡</source>
+        <translation>Read Card</translation>
+    </message>
+    <message>
+        <source>正在连接智能卡设备</source>
+        <translation>Connecting to the smart card device</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>此卡非指定房间的客人卡！</source>
+        <translation>This card is not a guest card of the selected room!</translation>
+    </message>
+</context>
+<context>
     <name>TF_SQLPRO</name>
     <message>
         <source>连接向导</source>
@@ -719,6 +1335,175 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>TF_autofloor</name>
+    <message>
+        <source>楼层生成向导</source>
+        <translation>Floor Generation Wizard</translation>
+    </message>
+    <message>
+        <source>选择楼栋</source>
+        <translation>Select Building</translation>
+    </message>
+    <message>
+        <source>起始楼层</source>
+        <translation>Starting Floor</translation>
+    </message>
+    <message>
+        <source>楼层数量</source>
+        <translation>Number of Floors</translation>
+    </message>
+    <message>
+        <source>完成设置</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>楼层序号</source>
+        <translation>Floor No.</translation>
+    </message>
+    <message>
+        <source>您将生成以下楼层信息：</source>
+        <translation>The following floors will be generated:</translation>
+    </message>
+</context>
+<context>
+    <name>TF_autoroom</name>
+    <message>
+        <source>门锁生成向导</source>
+        <translation>Lock Generation Wizard</translation>
+    </message>
+    <message>
+        <source>门锁向导</source>
+        <translation>Lock Wizard</translation>
+    </message>
+    <message>
+        <source>区域信息</source>
+        <translation>Zones</translation>
+    </message>
+    <message>
+        <source>门锁信息</source>
+        <translation>Locks</translation>
+    </message>
+    <message>
+        <source>完成设置</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>房号</source>
+        <translation>Room No.</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>您将生成以下门锁信息：</source>
+        <translation>The following locks will be generated:</translation>
+    </message>
+</context>
+<context>
+    <name>TGuestFormBase</name>
+    <message>
+        <source>房号</source>
+        <translation>Room No.</translation>
+    </message>
+    <message>
+        <source>房型</source>
+        <translation>Room Type</translation>
+    </message>
+    <message>
+        <source>在住</source>
+        <translation>Occupied</translation>
+    </message>
+    <message>
+        <source>发卡</source>
+        <translation>Issue Card</translation>
+    </message>
+    <message>
+        <source>单价</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>客房...</source>
+        <translation>Rooms...</translation>
+    </message>
+    <message>
+        <source>发卡数量</source>
+        <translation>Cards to Issue</translation>
+    </message>
+    <message>
+        <source>早餐</source>
+        <translation>Breakfast</translation>
+    </message>
+    <message>
+        <source>停车场</source>
+        <translation>Car Park</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Passages</translation>
+    </message>
+    <message>
+        <source>电梯</source>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>读卡</source>
+        <translation>Read Card</translation>
+    </message>
+    <message>
+        <source>改卡</source>
+        <translation>Modify Card</translation>
+    </message>
+    <message>
+        <source>退卡</source>
+        <translation>Check Out</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>按床位</source>
+        <translation>Per Bed</translation>
+    </message>
+    <message>
+        <source>全部选取</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反向选取</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>全部取消</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>默认授权</source>
+        <translation>Default Access</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>全部删除</source>
+        <translation>Delete All</translation>
+    </message>
+</context>
+<context>
     <name>TMYDATA</name>
     <message>
         <source>数据库文件 %1 不存在</source>
@@ -727,6 +1512,215 @@ Create the system database again?</translation>
     <message>
         <source>数据库未连接</source>
         <translation>The database is not connected</translation>
+    </message>
+</context>
+<context>
+    <name>TTimeRow</name>
+    <message>
+        <source>自动常开</source>
+        <translation>Automatic always open</translation>
+    </message>
+    <message>
+        <source>开放时间</source>
+        <translation>Opening hours</translation>
+    </message>
+    <message>
+        <source>禁用时间</source>
+        <translation>Disabled hours</translation>
+    </message>
+    <message>
+        <source>到</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>请输入时间！</source>
+        <translation>Please enter a time!</translation>
+    </message>
+    <message>
+        <source>您输入的时间无效！</source>
+        <translation>The time you entered is invalid!</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_floor</name>
+    <message>
+        <source>楼层管理</source>
+        <translation>Floors</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>楼层序号</source>
+        <translation>Floor No.</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_groupcard</name>
+    <message>
+        <source>团体发卡</source>
+        <translation>Group Cards</translation>
+    </message>
+    <message>
+        <source>床位</source>
+        <translation>Beds</translation>
+    </message>
+    <message>
+        <source>团体名称</source>
+        <translation>Group Name</translation>
+    </message>
+    <message>
+        <source>入住时间</source>
+        <translation>Check-in Time</translation>
+    </message>
+    <message>
+        <source>离店时间</source>
+        <translation>Check-out Time</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_guestcard</name>
+    <message>
+        <source>宾客卡</source>
+        <translation>Guest Card</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>持卡人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>证件号码</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>天数</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>离店时间</source>
+        <translation>Check-out Time</translation>
+    </message>
+    <message>
+        <source>首卡</source>
+        <translation>First Card</translation>
+    </message>
+    <message>
+        <source>新卡</source>
+        <translation>New Card</translation>
+    </message>
+    <message>
+        <source>复制原卡</source>
+        <translation>Copy of Original Card</translation>
+    </message>
+    <message>
+        <source>一卡多房</source>
+        <translation>One Card, Several Rooms</translation>
+    </message>
+    <message>
+        <source>子女房不发卡</source>
+        <translation>No Card for Children&apos;s Room</translation>
+    </message>
+    <message>
+        <source>卡    号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>发    行</source>
+        <translation>Issued</translation>
+    </message>
+    <message>
+        <source>修    改</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>卡 状 态</source>
+        <translation>Card Status</translation>
+    </message>
+    <message>
+        <source>是否修改此%1？</source>
+        <translation>Modify this %1?</translation>
+    </message>
+    <message>
+        <source>您没有权限注销%1！</source>
+        <translation>You have no permission to erase a %1!</translation>
+    </message>
+    <message>
+        <source>是否注销此%1？</source>
+        <translation>Erase this %1?</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_room</name>
+    <message>
+        <source>客房管理</source>
+        <translation>Rooms</translation>
+    </message>
+    <message>
+        <source>房号</source>
+        <translation>Room No.</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>客房类型</source>
+        <translation>Room Type</translation>
+    </message>
+    <message>
+        <source>自动常开</source>
+        <translation>Automatic Always Open</translation>
+    </message>
+    <message>
+        <source>开放时间</source>
+        <translation>Opening Hours</translation>
+    </message>
+    <message>
+        <source>禁用时间</source>
+        <translation>Disabled Hours</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_selfloor</name>
+    <message>
+        <source>选择楼层</source>
+        <translation>Select Floors</translation>
+    </message>
+    <message>
+        <source>所有楼层</source>
+        <translation>All Floors</translation>
+    </message>
+    <message>
+        <source>选择的楼层</source>
+        <translation>Selected Floors</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_selroom</name>
+    <message>
+        <source>选择客房</source>
+        <translation>Select Rooms</translation>
+    </message>
+    <message>
+        <source>所有客房</source>
+        <translation>All Rooms</translation>
+    </message>
+    <message>
+        <source>选择的客房</source>
+        <translation>Selected Rooms</translation>
     </message>
 </context>
 </TS>
