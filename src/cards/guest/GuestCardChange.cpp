@@ -1,0 +1,181 @@
+#include "cards/guest/GuestCardChange.h"
+
+#include "app/Messages.h"
+#include "cards/CardErrors.h"
+#include "cards/CardNumbers.h"
+#include "cards/CardVocabulary.h"
+#include "cards/guest/GuestIssue.h"
+#include "common/Clock.h"
+#include "data/Database.h"
+#include "users/Session.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("GuestIssue", text);
+}
+
+bool exec(const QString& sql, const SqlArgs& args)
+{
+    return MYDATA->ExecSql(sql, args);
+}
+
+// The card's door, lift and lock rows become the record's entries.
+bool rewriteDetails(int cardNo, const IssueRecord& r)
+{
+    if (!exec(QStringLiteral("DELETE FROM CardDoor WHERE CARDNO=?"), {cardNo}) ||
+        !exec(QStringLiteral("DELETE FROM CardLift WHERE CARDNO=?"), {cardNo}) ||
+        !exec(QStringLiteral("DELETE FROM CardLock WHERE CARDNO=?"), {cardNo}))
+        return false;
+    for (int i = 0; i < IssueRecord::DoorSlots && r.doorId(i) != 0; ++i)
+        if (!exec(QStringLiteral("INSERT INTO CardDoor (CARDNO,DOORID) VALUES (?,?)"), {cardNo, r.doorId(i)}))
+            return false;
+    for (int i = 0; i < IssueRecord::LiftSlots && r.liftFloor(i) != 0; ++i)
+        if (!exec(QStringLiteral("INSERT INTO CardLift (CARDNO,FLOOR) VALUES (?,?)"),
+                  {cardNo, r.liftFloor(i)}))
+            return false;
+    for (int i = 0; i < IssueRecord::LockSlots && r.lockId(i) != 0; ++i)
+        if (!exec(QStringLiteral("INSERT INTO CardLock (CARDNO,LOCKID) VALUES (?,?)"), {cardNo, r.lockId(i)}))
+            return false;
+    return true;
+}
+
+QList<int> sortedLocks(const IssueRecord& r)
+{
+    QList<int> out;
+    for (int i = 0; i < IssueRecord::LockSlots; ++i)
+        if (r.lockId(i) != 0)
+            out << r.lockId(i);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+} // namespace
+
+QString CardStatusText(int cardNo)
+{
+    const int status =
+        MYDATA->Scalar(QStringLiteral("SELECT STATUS FROM CardInfo WHERE CARDNO=?"), {cardNo}).toInt();
+    return tr("此卡状态是%1！").arg(CardStatusName(status));
+}
+
+GuestChangeResult ModifyGuestCard(const ReadResult& read, const IssueRecord& r, const QString& holder,
+                                  const QString& idNo)
+{
+    GuestChangeResult res;
+    const int cardNo = read.cardNo;
+    Dataset row(MYDATA, QStringLiteral("q_guestmodify"));
+    const int rows = row.open(QStringLiteral("SELECT * FROM CardInfo WHERE CARDNO=?"), {cardNo});
+    if (rows < 0) {
+        res.message = QueryErrorText();
+        return res;
+    }
+    if (rows == 0 || row.toInt(QStringLiteral("STATUS")) != CardStatus::Valid) {
+        res.outcome = GuestChangeResult::NotValid;
+        res.message = CardStatusText(cardNo);
+        return res;
+    }
+    const int bed = row.toInt(QStringLiteral("BEDNO"));
+    const int erase = row.toInt(QStringLiteral("ERASENO"));
+    const int doorBed = row.toInt(QStringLiteral("DOORBED"));
+    const int doorErase = row.toInt(QStringLiteral("DOORERASENO"));
+    row.close();
+    QList<int> before = CardLockIds(cardNo);
+    std::sort(before.begin(), before.end());
+    const bool moved = before != sortedLocks(r);
+    const int keyFlag = r.keyFlagFirst();
+
+    // Continue stay keeps the slot; a change of room takes one below, inside the transaction,
+    // and the encoder call reads args after that.
+    Encoder::IssueArgs args = r.issueArgs();
+    args.keyData = read.keyData.left(3);
+    args.flag = uint32_t(r.unlockFlag()) * 128 + uint32_t(r.noFlag()) * 64;
+    args.bedByte = uint8_t((bed - 1) & 0xFF);
+    args.eraseNo = uint16_t(erase);
+    args.doorUserNo = uint16_t(doorBed - 1);
+    args.doorEraseNo = uint16_t(doorErase);
+
+    bool stale = false, noSlot = false;
+    const CardDbChange change = [&] {
+        if (!exec(QStringLiteral(
+                      "UPDATE CardInfo SET HOLDER=?,IDNO=?,MODIFIER=?,MODIFYTIME=?,EDITFLAG=0,KEYFLAG=?,"
+                      "NOFLAG=?,UNLOCKFLAG=?,LIFTFLAG=?,PARKFLAG=?,ENDTIME=? WHERE CARDNO=? AND STATUS=1"),
+                  {holder.trimmed(), idNo.trimmed(), CurrentFullName, Clock::now(), keyFlag, r.noFlag(),
+                   r.unlockFlag(), r.liftFlag(), r.parkFlag(), r.endTime(), cardNo}))
+            return false;
+        if (MYDATA->RowsAffected() == 0) {
+            stale = true; // erased, lost or replaced since it was read
+            return false;
+        }
+        if (!rewriteDetails(cardNo, r))
+            return false;
+        if (moved) {
+            const HolderSlot slot = ClaimHolderSlot(CardType::Guest, cardNo, keyFlag, 0, doorBed, doorErase);
+            if (slot.bed <= 0) {
+                noSlot = true;
+                return false;
+            }
+            args.bedByte = uint8_t((slot.bed - 1) & 0x7F);
+            args.eraseNo = uint16_t(slot.erase);
+            if (keyFlag == 3 &&
+                !exec(QStringLiteral(
+                          "UPDATE CardInfo SET STATUS=?,ERASER=?,ERASETIME=? WHERE CARDTYPE=9 AND BEDNO=? "
+                          "AND STATUS=1 AND CARDNO<>? AND CARDNO IN (SELECT CARDNO FROM CardLock WHERE "
+                          "LOCKID IN (SELECT LOCKID FROM CardLock WHERE CARDNO=? AND LOCKID NOT IN "
+                          "(SELECT PARENT FROM Room)))"),
+                      {CardStatus::Replaced, CurrentFullName, Clock::now(), slot.bed, cardNo, cardNo}))
+                return false;
+        }
+        return true;
+    };
+    const uint32_t rc = ModifyCardWithRetry(args, read.cardId, change);
+    res.code = rc;
+    if (rc == 0) {
+        res.outcome = GuestChangeResult::Done;
+        PostDataChanged(Msg::GuestCardModified, cardNo);
+    } else if (stale) {
+        res.outcome = GuestChangeResult::NotValid;
+        res.message = CardStatusText(cardNo);
+    } else if (noSlot) {
+        res.outcome = GuestChangeResult::DbFailed;
+        res.message = ProcessErrorText();
+    } else if (rc == DevResult::UpdateFailed) {
+        res.outcome = GuestChangeResult::DbFailed;
+        res.message = UpdateErrorText();
+    } else {
+        res.outcome = GuestChangeResult::EncoderFailed;
+    }
+    return res;
+}
+
+GuestChangeResult CheckOutGuestCard(const ReadResult& read)
+{
+    GuestChangeResult res;
+    const int cardNo = read.cardNo;
+    bool stale = false;
+    const CardDbChange change = [&] {
+        if (!exec(QStringLiteral(
+                      "UPDATE CardInfo SET STATUS=?,ERASER=?,ERASETIME=? WHERE CARDNO=? AND STATUS=1"),
+                  {CardStatus::Erased, CurrentFullName, Clock::now(), cardNo}))
+            return false;
+        stale = MYDATA->RowsAffected() == 0;
+        return !stale;
+    };
+    const uint32_t rc = EraseCardWithRetry(read.keyData, read.cardId, change);
+    res.code = rc;
+    if (rc == 0) {
+        res.outcome = GuestChangeResult::Done;
+        PostDataChanged(Msg::GuestCardErased, cardNo);
+    } else if (stale) {
+        res.outcome = GuestChangeResult::NotValid;
+        res.message = CardStatusText(cardNo);
+    } else if (rc == DevResult::UpdateFailed) {
+        res.outcome = GuestChangeResult::DbFailed;
+        res.message = UpdateErrorText();
+    } else {
+        res.outcome = GuestChangeResult::EncoderFailed;
+    }
+    return res;
+}

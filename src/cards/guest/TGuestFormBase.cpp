@@ -1,0 +1,708 @@
+#include "cards/guest/TGuestFormBase.h"
+
+#include "app/Messages.h"
+#include "app/Rights.h"
+#include "cards/CardVocabulary.h"
+#include "cards/TF_DevExe.h"
+#include "cards/TF_ReadCard.h"
+#include "common/MsgBox.h"
+#include "data/Database.h"
+#include "data/LocalSettings.h"
+#include "data/Parameters.h"
+#include "property/Tf_selroom.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum Role
+{
+    IdRole = Qt::UserRole,
+    ByteRole,
+    ValueRole,
+    DefaultRole,
+    BedsRole
+};
+
+QListWidgetItem* checkItem(QListWidget* list, const QString& text, bool ticked)
+{
+    auto* item = new QListWidgetItem(text, list);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    return item;
+}
+
+QSet<QString> tickedKeys(const QListWidget* list)
+{
+    QSet<QString> out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            out.insert(list->item(i)->data(IdRole).toString());
+    return out;
+}
+
+QList<AccessItem> tickedAccess(const QListWidget* list)
+{
+    QList<AccessItem> out;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* it = list->item(i);
+        if (it->checkState() == Qt::Checked)
+            out.append({it->data(IdRole).toInt(), it->data(ByteRole).toInt(), it->data(ValueRole).toInt(),
+                        it->data(DefaultRole).toBool(), it->text()});
+    }
+    return out;
+}
+
+void fillAccess(QListWidget* list, const QList<AccessItem>& items, bool firstFill)
+{
+    // A refilled list keeps what the operator ticked; a new one starts from the defaults.
+    const QSet<QString> before = tickedKeys(list);
+    list->clear();
+    for (const AccessItem& a : items) {
+        const bool ticked = firstFill ? a.byDefault : before.contains(QString::number(a.id));
+        QListWidgetItem* it = checkItem(list, a.text, ticked);
+        it->setData(IdRole, a.id);
+        it->setData(ByteRole, a.byteId);
+        it->setData(ValueRole, a.byteValue);
+        it->setData(DefaultRole, a.byDefault);
+    }
+}
+
+void fillZones(QListWidget* list, const QList<ZoneItem>& zones)
+{
+    const QSet<QString> before = tickedKeys(list);
+    list->blockSignals(true);
+    list->clear();
+    for (const ZoneItem& z : zones) {
+        QListWidgetItem* it = checkItem(list, z.name, before.contains(z.code));
+        it->setData(IdRole, z.code);
+    }
+    list->blockSignals(false);
+}
+
+QListWidget* accessList(const char* name)
+{
+    auto* l = new QListWidget;
+    l->setObjectName(QLatin1String(name));
+    l->setFlow(QListView::LeftToRight);
+    l->setWrapping(true);
+    l->setResizeMode(QListView::Adjust);
+    l->setContextMenuPolicy(Qt::CustomContextMenu);
+    return l;
+}
+} // namespace
+
+TGuestFormBase::TGuestFormBase(const char* roomListName, QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_title = new QLabel;
+    QFont big = m_title->font();
+    big.setPointSize(big.pointSize() + 8);
+    big.setBold(true);
+    m_title->setFont(big);
+
+    m_rooms = new QTreeWidget;
+    m_rooms->setObjectName(QLatin1String(roomListName));
+    m_rooms->setColumnCount(6);
+    m_rooms->setRootIsDecorated(false);
+    m_rooms->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_rooms->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    cb_krk_room = new QComboBox;
+    cb_krk_room->setObjectName(QStringLiteral("cb_krk_room"));
+    cb_krk_room->setEditable(true);
+    cb_krk_room->setInsertPolicy(QComboBox::NoInsert);
+    cb_krk_room->lineEdit()->setMaxLength(6);
+    cb_krk_room->installEventFilter(this);
+    cb_krk_room->lineEdit()->installEventFilter(this);
+    b_seleroom = new QPushButton;
+    b_seleroom->setObjectName(QStringLiteral("b_seleroom"));
+    lb_room = new QLabel;
+    lb_card_num = new QLabel;
+    cb_card_num = new QComboBox;
+    cb_card_num->setObjectName(QStringLiteral("cb_card_num"));
+    lb_zc_num = new QLabel;
+    cb_zc_num = new QComboBox;
+    cb_zc_num->setObjectName(QStringLiteral("cb_zc_num"));
+    lb_park = new QLabel;
+    cb_park = new QComboBox;
+    cb_park->setObjectName(QStringLiteral("cb_park"));
+
+    pn_door = new QGroupBox;
+    pn_door->setObjectName(QStringLiteral("pn_door"));
+    cl_door = accessList("cl_door");
+    cl_doorzone = accessList("cl_doorzone");
+    pn_lift = new QGroupBox;
+    pn_lift->setObjectName(QStringLiteral("pn_lift"));
+    cl_lift = accessList("cl_lift");
+    cl_liftzone = accessList("cl_liftzone");
+    for (QListWidget* l : {cl_door, cl_doorzone, cl_lift, cl_liftzone})
+        l->viewport()->installEventFilter(this);
+    auto* doorBox = new QVBoxLayout(pn_door);
+    doorBox->addWidget(cl_door, 3);
+    doorBox->addWidget(cl_doorzone, 1);
+    auto* liftBox = new QVBoxLayout(pn_lift);
+    liftBox->addWidget(cl_lift, 3);
+    liftBox->addWidget(cl_liftzone, 1);
+
+    B_ISSUE = new QPushButton;
+    B_ISSUE->setObjectName(QStringLiteral("B_ISSUE"));
+    B_READ = new QPushButton;
+    B_READ->setObjectName(QStringLiteral("B_READ"));
+    B_EXIT = new QPushButton;
+    B_EXIT->setObjectName(QStringLiteral("B_EXIT"));
+
+    m_roomMenu = new QMenu(this);
+    m_countMenu = new QMenu(this);
+
+    connect(cb_krk_room, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { roomChoiceEntered(); });
+    connect(b_seleroom, &QPushButton::clicked, this, &TGuestFormBase::b_seleroomClick);
+    connect(B_ISSUE, &QPushButton::clicked, this, &TGuestFormBase::B_ISSUEClick);
+    connect(B_READ, &QPushButton::clicked, this, &TGuestFormBase::B_READClick);
+    connect(B_EXIT, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_rooms, &QWidget::customContextMenuRequested, this, &TGuestFormBase::roomMenuRequested);
+    for (QListWidget* l : {cl_door, cl_lift})
+        connect(l, &QWidget::customContextMenuRequested, this,
+                [this, l](const QPoint& p) { accessMenuRequested(l, p); });
+    connect(cl_doorzone, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* it) { zoneTicked(it, true); });
+    connect(cl_liftzone, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* it) { zoneTicked(it, false); });
+}
+
+void TGuestFormBase::finishLayout(QWidget* fields, bool withModifyButtons)
+{
+    if (withModifyButtons) {
+        B_MODIFY = new QPushButton;
+        B_MODIFY->setObjectName(QStringLiteral("B_MODIFY"));
+        B_ERASE = new QPushButton;
+        B_ERASE->setObjectName(QStringLiteral("B_ERASE"));
+    }
+    auto* roomBar = new QHBoxLayout;
+    roomBar->addWidget(lb_room);
+    roomBar->addWidget(cb_krk_room, 1);
+    roomBar->addWidget(b_seleroom);
+    roomBar->addSpacing(12);
+    roomBar->addWidget(lb_card_num);
+    roomBar->addWidget(cb_card_num);
+    roomBar->addWidget(lb_zc_num);
+    roomBar->addWidget(cb_zc_num);
+    roomBar->addWidget(lb_park);
+    roomBar->addWidget(cb_park);
+    roomBar->addStretch();
+
+    auto* left = new QWidget;
+    auto* leftBox = new QVBoxLayout(left);
+    leftBox->setContentsMargins(0, 0, 0, 0);
+    leftBox->addWidget(fields);
+    leftBox->addLayout(roomBar);
+    leftBox->addWidget(m_rooms, 1);
+
+    auto* right = new QWidget;
+    auto* rightBox = new QVBoxLayout(right);
+    rightBox->setContentsMargins(0, 0, 0, 0);
+    rightBox->addWidget(pn_door, 1);
+    rightBox->addWidget(pn_lift, 1);
+
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setSizes({760, 520}); // the access lists need room for three columns of names
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {B_ISSUE, B_READ, B_MODIFY, B_ERASE, B_EXIT}) {
+        if (!b)
+            continue;
+        b->setMinimumWidth(96);
+        buttons->addWidget(b);
+    }
+    if (B_MODIFY) {
+        connect(B_MODIFY, &QPushButton::clicked, this, [this] {
+            QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+            keyPressEvent(&f7);
+        });
+        connect(B_ERASE, &QPushButton::clicked, this, [this] {
+            QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+            keyPressEvent(&f8);
+        });
+    }
+
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(m_title);
+    box->addWidget(split, 1);
+    box->addLayout(buttons);
+}
+
+void TGuestFormBase::retranslateBase()
+{
+    m_title->setText(windowTitle());
+    m_rooms->setHeaderLabels(
+        {tr("房号"), tr("房型"), m_rooms->headerItem()->text(ColThird), tr("在住"), tr("发卡"), tr("单价")});
+    lb_room->setText(tr("房号"));
+    b_seleroom->setText(tr("客房..."));
+    lb_card_num->setText(tr("发卡数量"));
+    lb_zc_num->setText(tr("早餐"));
+    lb_park->setText(tr("停车场"));
+    pn_door->setTitle(tr("通道"));
+    pn_lift->setTitle(tr("电梯"));
+    B_ISSUE->setText(tr("发卡") + QStringLiteral(" [F5]"));
+    B_READ->setText(tr("读卡") + QStringLiteral(" [F6]"));
+    if (B_MODIFY) {
+        B_MODIFY->setText(tr("改卡") + QStringLiteral(" [F7]"));
+        B_ERASE->setText(tr("退卡") + QStringLiteral(" [F8]"));
+    }
+    B_EXIT->setText(tr("退出") + QStringLiteral(" [F3]"));
+    const int count = cb_card_num->currentIndex();
+    cb_card_num->blockSignals(true);
+    cb_card_num->clear();
+    for (int i = 1; i <= 5; ++i)
+        cb_card_num->addItem(QString::number(i), i);
+    cb_card_num->addItem(tr("按床位"), 0);
+    cb_card_num->setCurrentIndex(qMax(0, count));
+    cb_card_num->blockSignals(false);
+    const int park = cb_park->currentIndex();
+    cb_park->clear();
+    for (const CodeLabel& c : ParkStateItems())
+        cb_park->addItem(c.label, c.code);
+    cb_park->setCurrentIndex(qMax(0, park));
+    const int meal = cb_zc_num->currentIndex();
+    cb_zc_num->clear();
+    for (int n : {1, 2, 3, 4, 5, 0})
+        cb_zc_num->addItem(QString::number(n), n);
+    cb_zc_num->setCurrentIndex(meal);
+}
+
+// ---------------------------------------------------------------- lists
+
+void TGuestFormBase::fillAll()
+{
+    fillPark();
+    fillDoors();
+    fillDoorZones();
+    fillLifts();
+    fillLiftZones();
+    fillRoomChoice();
+    // The breakfast count is a server-database feature; on the embedded one it shows nothing.
+    const bool server = LocalSettings::DatabaseKind() == 2;
+    cb_zc_num->setEnabled(server);
+    cb_zc_num->setCurrentIndex(server ? 0 : -1);
+    applyCountRules();
+}
+
+void TGuestFormBase::fillRoomChoice()
+{
+    const QString typed = cb_krk_room->currentText();
+    QStringList rooms;
+    if (!GuestRoomChoices(&rooms))
+        MsgBox::error(QueryErrorText(), this);
+    cb_krk_room->clear();
+    cb_krk_room->addItems(rooms);
+    cb_krk_room->setCurrentIndex(-1);
+    cb_krk_room->setEditText(typed);
+}
+
+void TGuestFormBase::fillPark()
+{
+    cb_park->setCurrentIndex(0);
+    lb_park->setVisible(ParkFlag != 0);
+    cb_park->setVisible(ParkFlag != 0);
+}
+
+void TGuestFormBase::fillDoors()
+{
+    QList<AccessItem> doors;
+    if (!LoadGuestDoors(&doors))
+        MsgBox::error(QueryErrorText(), this);
+    fillAccess(cl_door, doors, !cl_door->property("filled").toBool());
+    cl_door->setProperty("filled", true);
+    pn_door->setVisible(DoorFlag != 0 && cl_door->count() > 0);
+    layOutColumns(cl_door);
+}
+
+void TGuestFormBase::fillDoorZones()
+{
+    QList<ZoneItem> zones;
+    if (!LoadDoorZones(&zones))
+        MsgBox::error(QueryErrorText(), this);
+    fillZones(cl_doorzone, zones);
+    cl_doorzone->setVisible(!zones.isEmpty());
+    layOutColumns(cl_doorzone);
+}
+
+void TGuestFormBase::fillLifts()
+{
+    QList<AccessItem> lifts;
+    if (!LoadGuestLiftFloors(&lifts))
+        MsgBox::error(QueryErrorText(), this);
+    fillAccess(cl_lift, lifts, !cl_lift->property("filled").toBool());
+    cl_lift->setProperty("filled", true);
+    // Guest lift floors are a multi-channel lift feature.
+    pn_lift->setVisible(LiftFlag >= 2 && cl_lift->count() > 0);
+    layOutColumns(cl_lift);
+}
+
+void TGuestFormBase::fillLiftZones()
+{
+    QList<ZoneItem> zones;
+    if (!LoadLiftZones(&zones))
+        MsgBox::error(QueryErrorText(), this);
+    fillZones(cl_liftzone, zones);
+    cl_liftzone->setVisible(!zones.isEmpty());
+    layOutColumns(cl_liftzone);
+}
+
+void TGuestFormBase::layOutColumns(QListWidget* list)
+{
+    int longest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        longest = qMax(longest, int(list->item(i)->text().size()));
+    const int columns = longest < 14 ? 3 : 2;
+    const int width = qMax(60, (list->viewport()->width() - 4) / columns);
+    const QSize grid(width, list->fontMetrics().height() + 8);
+    if (list->gridSize() == grid)
+        return;
+    list->setGridSize(grid);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSizeHint(grid);
+}
+
+void TGuestFormBase::applyCountRules()
+{
+    const bool free = (AddKeyFlag || DoubleKeyFlag) && !familyTicked();
+    cb_card_num->setEnabled(free);
+    if (!free) {
+        cb_card_num->setCurrentIndex(0);
+        for (int i = 0; i < m_rooms->topLevelItemCount(); ++i)
+            setRowCount(m_rooms->topLevelItem(i), 1);
+    }
+}
+
+void TGuestFormBase::tickDoors(const QList<int>& ids, bool clearOthers)
+{
+    for (int i = 0; i < cl_door->count(); ++i) {
+        QListWidgetItem* it = cl_door->item(i);
+        if (ids.contains(it->data(IdRole).toInt()))
+            it->setCheckState(Qt::Checked);
+        else if (clearOthers)
+            it->setCheckState(Qt::Unchecked);
+    }
+}
+
+void TGuestFormBase::tickLifts(const QList<int>& ids, bool clearOthers)
+{
+    for (int i = 0; i < cl_lift->count(); ++i) {
+        QListWidgetItem* it = cl_lift->item(i);
+        if (ids.contains(it->data(IdRole).toInt()))
+            it->setCheckState(Qt::Checked);
+        else if (clearOthers)
+            it->setCheckState(Qt::Unchecked);
+    }
+}
+
+void TGuestFormBase::zoneTicked(QListWidgetItem* item, bool door)
+{
+    QList<int> members;
+    const QString code = item->data(IdRole).toString();
+    if (!(door ? DoorZoneMembers(code, &members) : LiftZoneMembers(code, &members))) {
+        MsgBox::error(QueryErrorText(), this);
+        return;
+    }
+    QListWidget* list = door ? cl_door : cl_lift;
+    for (int i = 0; i < list->count(); ++i)
+        if (members.contains(list->item(i)->data(IdRole).toInt()))
+            list->item(i)->setCheckState(item->checkState());
+}
+
+void TGuestFormBase::accessMenuRequested(QListWidget* list, const QPoint& pos)
+{
+    QMenu menu(this);
+    auto each = [list](const std::function<Qt::CheckState(QListWidgetItem*)>& f) {
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(f(list->item(i)));
+    };
+    menu.addAction(tr("全部选取"), this, [each] { each([](QListWidgetItem*) { return Qt::Checked; }); });
+    menu.addAction(tr("反向选取"), this, [each] {
+        each([](QListWidgetItem* it) {
+            return it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+        });
+    });
+    menu.addAction(tr("全部取消"), this, [each] { each([](QListWidgetItem*) { return Qt::Unchecked; }); });
+    menu.addAction(tr("默认授权"), this, [each] {
+        each(
+            [](QListWidgetItem* it) { return it->data(DefaultRole).toBool() ? Qt::Checked : Qt::Unchecked; });
+    });
+    menu.exec(list->viewport()->mapToGlobal(pos));
+}
+
+// ---------------------------------------------------------------- rooms
+
+int TGuestFormBase::defaultCount() const
+{
+    return cb_card_num->currentData().isValid() ? cb_card_num->currentData().toInt() : 1;
+}
+
+void TGuestFormBase::setRowCount(QTreeWidgetItem* row, int cards)
+{
+    row->setData(ColCards, Qt::UserRole, cards);
+    row->setText(ColCards, QString::number(cards));
+}
+
+void TGuestFormBase::addRoomRow(const GuestRoom& room, int cards)
+{
+    auto* row = new QTreeWidgetItem(m_rooms);
+    row->setText(ColRoom, room.lockNo);
+    row->setData(ColRoom, IdRole, room.lockId);
+    row->setData(ColRoom, BedsRole, room.beds);
+    row->setText(ColType, room.typeName);
+    row->setText(ColThird, thirdColumnText(room));
+    row->setText(ColInHouse, QString::number(room.inHouse));
+    setRowCount(row, cards);
+    row->setText(ColPrice, QString::number(room.price, 'f', 2));
+    for (int c = ColInHouse; c <= ColPrice; ++c)
+        row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QStringList TGuestFormBase::listedRoomNumbers() const
+{
+    QStringList out;
+    for (int i = 0; i < m_rooms->topLevelItemCount(); ++i)
+        out << m_rooms->topLevelItem(i)->text(ColRoom);
+    return out;
+}
+
+QList<GuestRoomRequest> TGuestFormBase::listedRooms() const
+{
+    QList<GuestRoomRequest> out;
+    for (int i = 0; i < m_rooms->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = m_rooms->topLevelItem(i);
+        out.append({row->text(ColRoom), row->data(ColCards, Qt::UserRole).toInt()});
+    }
+    return out;
+}
+
+bool TGuestFormBase::addRoomByNumber(const QString& typed)
+{
+    const QString number = GuestRoomNumber(typed);
+    if (number.trimmed().isEmpty())
+        return false;
+    if (listedRoomNumbers().contains(number, Qt::CaseInsensitive))
+        return true;
+    GuestRoom room;
+    const RoomCheck check = LookUpGuestRoom(number, &room);
+    if (check != RoomCheck::Ok) {
+        check == RoomCheck::QueryFailed ? MsgBox::error(RoomCheckText(check, number), this)
+                                        : MsgBox::info(RoomCheckText(check, number), this);
+        return false;
+    }
+    addRoomRow(room, (AddKeyFlag || DoubleKeyFlag) && !familyTicked()
+                         ? DefaultCardsForRoom(defaultCount(), room.beds)
+                         : 1);
+    return true;
+}
+
+void TGuestFormBase::clearRooms()
+{
+    m_rooms->clear();
+    cb_krk_room->setCurrentIndex(-1);
+    cb_krk_room->clearEditText();
+}
+
+void TGuestFormBase::roomChoiceEntered()
+{
+    if (addRoomByNumber(cb_krk_room->currentText()))
+        cb_krk_room->setEditText(GuestRoomNumber(cb_krk_room->currentText()));
+}
+
+void TGuestFormBase::b_seleroomClick()
+{
+    QStringList chosen = listedRoomNumbers();
+    if (!Tf_selroom::Choose(&chosen, true, this))
+        return;
+    if (chosen.isEmpty()) {
+        m_rooms->clear();
+        return;
+    }
+    QList<GuestRoom> rooms;
+    if (!LoadIssuableRooms(chosen, &rooms)) {
+        MsgBox::error(QueryErrorText(), this);
+        return;
+    }
+    QStringList found;
+    for (const GuestRoom& r : rooms)
+        found << r.lockNo;
+    for (int i = m_rooms->topLevelItemCount() - 1; i >= 0; --i)
+        if (!found.contains(m_rooms->topLevelItem(i)->text(ColRoom), Qt::CaseInsensitive))
+            delete m_rooms->takeTopLevelItem(i);
+    const QStringList listed = listedRoomNumbers();
+    const bool free = AddKeyFlag || DoubleKeyFlag;
+    for (const GuestRoom& r : rooms)
+        if (!listed.contains(r.lockNo, Qt::CaseInsensitive))
+            addRoomRow(r, free && !familyTicked() ? DefaultCardsForRoom(defaultCount(), r.beds) : 1);
+}
+
+void TGuestFormBase::roomMenuRequested(const QPoint& pos)
+{
+    QTreeWidgetItem* row = m_rooms->currentItem();
+    m_roomMenu->clear();
+    QAction* del = m_roomMenu->addAction(tr("删除"), this, [this] { delete m_rooms->currentItem(); });
+    del->setEnabled(row != nullptr);
+    m_roomMenu->addAction(tr("全部删除"), this, [this] { m_rooms->clear(); });
+    m_countMenu->clear();
+    m_countMenu->setTitle(tr("发卡数量"));
+    for (int n = 1; n <= 5; ++n)
+        m_countMenu->addAction(QString::number(n), this, [this, n] {
+            if (QTreeWidgetItem* r = m_rooms->currentItem())
+                setRowCount(r, n);
+        });
+    m_countMenu->addAction(tr("按床位"), this, [this] {
+        if (QTreeWidgetItem* r = m_rooms->currentItem())
+            setRowCount(r, r->data(ColRoom, BedsRole).toInt());
+    });
+    QAction* counts = m_roomMenu->addMenu(m_countMenu);
+    counts->setEnabled(row != nullptr && (AddKeyFlag || DoubleKeyFlag) && !familyTicked());
+    m_roomMenu->exec(m_rooms->viewport()->mapToGlobal(pos));
+}
+
+// ---------------------------------------------------------------- issuing
+
+void TGuestFormBase::collectCommon(GuestIssueInput* in) const
+{
+    in->rooms = listedRooms();
+    in->park = ParkFlag != 0 ? qMax(0, cb_park->currentIndex()) : 0;
+    in->doors = pn_door->isVisibleTo(this) ? tickedAccess(cl_door) : QList<AccessItem>();
+    in->lifts = pn_lift->isVisibleTo(this) ? tickedAccess(cl_lift) : QList<AccessItem>();
+    in->breakfast = cb_zc_num->currentIndex() >= 0 ? cb_zc_num->currentData().toInt() : m_breakfast;
+}
+
+int TGuestFormBase::runIssue(const GuestIssueInput& in)
+{
+    const GuestBuild b = BuildGuestRecords(
+        in, [this](const QString& room) { return MsgBox::ask(ExistingGuestText(room), this); });
+    if (b.outcome == GuestBuild::Declined) {
+        clearRooms();
+        return 0;
+    }
+    if (b.outcome != GuestBuild::Built) {
+        MsgBox::info(b.message, this);
+        return -1;
+    }
+    DeviceJob job = b.job();
+    TF_DevExe::Run(this, job);
+    return job.done;
+}
+
+void TGuestFormBase::B_READClick()
+{
+    TF_ReadCard dlg(this);
+    dlg.setMode(ReadMode::Plain);
+    dlg.exec();
+}
+
+// ---------------------------------------------------------------- events
+
+bool TGuestFormBase::event(QEvent* e)
+{
+    switch (int(e->type())) {
+    case Msg::QueryCloseChild:
+        static_cast<WindowMessage*>(e)->result = 1;
+        return true;
+    case Msg::DataChanged:
+        dataChanged(int(static_cast<WindowMessage*>(e)->wParam));
+        return true;
+    default:
+        return QWidget::event(e);
+    }
+}
+
+void TGuestFormBase::dataChanged(int code)
+{
+    switch (code) {
+    case Msg::RoomsChanged:
+    case Msg::LockHierarchyChanged:
+    case Msg::RoomsGenerated:
+        fillRoomChoice();
+        break;
+    case Msg::ParametersSaved:
+        fillPark();
+        fillDoors();
+        fillLifts();
+        applyCountRules();
+        break;
+    case Msg::PassagesChanged:
+        fillDoors();
+        break;
+    case Msg::PassageZonesChanged:
+        fillDoorZones();
+        break;
+    case Msg::LiftControllersChanged:
+        fillLifts();
+        break;
+    case Msg::LiftZonesChanged:
+        fillLiftZones();
+        break;
+    default:
+        break;
+    }
+}
+
+void TGuestFormBase::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QWidget::changeEvent(e);
+}
+
+void TGuestFormBase::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F3:
+        close();
+        return;
+    case Qt::Key_F5:
+        if (B_ISSUE->isEnabled())
+            B_ISSUEClick();
+        return;
+    case Qt::Key_F6:
+        if (B_READ->isEnabled())
+            B_READClick();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+bool TGuestFormBase::eventFilter(QObject* watched, QEvent* e)
+{
+    if ((watched == cb_krk_room || watched == cb_krk_room->lineEdit()) && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            roomChoiceEntered();
+            return true;
+        }
+    }
+    if (e->type() == QEvent::Resize)
+        for (QListWidget* l : {cl_door, cl_doorzone, cl_lift, cl_liftzone})
+            if (watched == l->viewport())
+                layOutColumns(l);
+    return QWidget::eventFilter(watched, e);
+}

@@ -1,0 +1,129 @@
+#pragma once
+#include "cards/guest/GuestIssue.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QGridLayout;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+
+// What the guest-card and group-card windows share: the room list with its menu and the
+// room choice, the card count, breakfast and parking choices, the door, door-zone, lift-floor
+// and lift-zone lists with their menus, the button bar and its keys, the close query and the
+// refills on data changes. Codes travel as item data; labels are only shown.
+class TGuestFormBase : public QWidget
+{
+    Q_OBJECT
+public:
+    // Columns of the room list; the third one differs between the windows.
+    enum Column
+    {
+        ColRoom = 0,
+        ColType = 1,
+        ColThird = 2,
+        ColInHouse = 3,
+        ColCards = 4,
+        ColPrice = 5
+    };
+
+    QTreeWidget* roomList() const { return m_rooms; }
+    QComboBox* roomChoice() const { return cb_krk_room; }
+    QComboBox* cardCount() const { return cb_card_num; }
+    QListWidget* doorList() const { return cl_door; }
+    QListWidget* liftList() const { return cl_lift; }
+    QListWidget* doorZoneList() const { return cl_doorzone; }
+    QListWidget* liftZoneList() const { return cl_liftzone; }
+    QGroupBox* doorPanel() const { return pn_door; }
+    QGroupBox* liftPanel() const { return pn_lift; }
+    QPushButton* issueButton() const { return B_ISSUE; }
+
+    // The rooms listed and their counts, in list order.
+    QList<GuestRoomRequest> listedRooms() const;
+    QStringList listedRoomNumbers() const;
+    // Adds a room by number (padded), telling the operator why when it cannot be listed.
+    bool addRoomByNumber(const QString& typed);
+    // The count chosen for new rooms: 1..5, or 0 for "按床位".
+    int defaultCount() const;
+    void setRowCount(QTreeWidgetItem* row, int cards);
+    void clearRooms();
+
+protected:
+    TGuestFormBase(const char* roomListName, QWidget* parent);
+
+    // Called by the subclasses once their own controls are in place.
+    void finishLayout(QWidget* fields, bool withModifyButtons);
+    void retranslateBase();
+    virtual void retranslateUi() = 0;
+    virtual void updateButtons() = 0;
+    virtual void B_ISSUEClick() = 0;
+    virtual bool familyTicked() const { return false; }
+    virtual QString thirdColumnText(const GuestRoom& room) const = 0;
+
+    // Step of opening: the lists and the count rules.
+    void fillAll();
+    void fillRoomChoice();
+    void fillPark();
+    void fillDoors();
+    void fillDoorZones();
+    void fillLifts();
+    void fillLiftZones();
+    void applyCountRules();
+    void addRoomRow(const GuestRoom& room, int cards);
+    // Ticks the doors / lift floors whose id is in ids.
+    void tickDoors(const QList<int>& ids, bool clearOthers);
+    void tickLifts(const QList<int>& ids, bool clearOthers);
+    // The input common to both windows: rooms, doors, lifts, parking, breakfast.
+    void collectCommon(GuestIssueInput* in) const;
+    // Builds and issues; returns the cards issued (0 when nothing was issued).
+    int runIssue(const GuestIssueInput& in);
+    void B_READClick();
+    void b_seleroomClick();
+
+    bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    virtual void dataChanged(int code);
+
+    QGridLayout* m_top = nullptr; // the subclass's fields go here
+    QTreeWidget* m_rooms;
+    QComboBox* cb_krk_room;
+    QPushButton* b_seleroom;
+    QLabel* lb_room;
+    QLabel* lb_card_num;
+    QComboBox* cb_card_num;
+    QLabel* lb_zc_num;
+    QComboBox* cb_zc_num;
+    QLabel* lb_park;
+    QComboBox* cb_park;
+    QGroupBox* pn_door;
+    QListWidget* cl_door;
+    QListWidget* cl_doorzone;
+    QGroupBox* pn_lift;
+    QListWidget* cl_lift;
+    QListWidget* cl_liftzone;
+    QPushButton* B_ISSUE;
+    QPushButton* B_READ;
+    QPushButton* B_MODIFY = nullptr;
+    QPushButton* B_ERASE = nullptr;
+    QPushButton* B_EXIT;
+    QLabel* m_title;
+    QMenu* m_roomMenu;
+    QMenu* m_countMenu;
+    int m_breakfast = 0; // the count when the breakfast list shows nothing
+
+private:
+    void roomMenuRequested(const QPoint& pos);
+    void accessMenuRequested(QListWidget* list, const QPoint& pos);
+    void zoneTicked(QListWidgetItem* item, bool door);
+    void layOutColumns(QListWidget* list);
+    void roomChoiceEntered();
+};
