@@ -227,6 +227,21 @@ private slots:
         QVERIFY(rig->present(room, foreign, inStay).open);
     }
 
+    void unreadableCardNamedAndSkipped()
+    {
+        const uint32_t damaged = rig->enc->putNewBlankCard();
+        rig->enc->takeCard();
+        QFile f(rig->enc->store().cardPath(damaged));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(1000));
+        f.close();
+        DeviceJob job = Rec::job(Rec::guest(101, QString(), start, end), 1);
+        QCOMPARE(rig->runJob(job, [damaged](CardOperator& op) { op.queue = {damaged}; }), 1);
+        QVERIFY(rig->lastOperator->captions.contains(QStringLiteral("此卡已损坏！")));
+        QVERIFY(job.records.first().cardId() != damaged);
+        QCOMPARE(cardRows(), 1);
+    }
+
     void cardRemovedDuringTheWrite()
     {
         rig->enc->failNextWrite();
