@@ -3,6 +3,8 @@
 #include "cards/DeviceJob.h"
 #include "cards/TF_CardParameter.h"
 #include "cards/TF_ReadCard.h"
+#include "cards/guest/Tf_groupcard.h"
+#include "cards/guest/Tf_guestcard.h"
 #include "data/TF_Lock_Parameter.h"
 #include "data/TF_Parameter.h"
 #include "property/TF_LAYER.h"
@@ -84,4 +86,6 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::Floors, [](QWidget* p) { return new Tf_floor(p); });
     RegisterWindow(WindowKind::Rooms, [](QWidget* p) { return new Tf_room(p); });
     RegisterWindow(WindowKind::LockHierarchy, [](QWidget* p) { return new TF_LAYER(p); });
+    RegisterWindow(WindowKind::GuestCards, [](QWidget* p) { return new Tf_guestcard(p); });
+    RegisterWindow(WindowKind::GroupCards, [](QWidget* p) { return new Tf_groupcard(p); });
 }
