@@ -596,7 +596,7 @@ int TGuestFormBase::runIssue(const GuestIssueInput& in)
         in, [this](const QString& room) { return MsgBox::ask(ExistingGuestText(room), this); });
     if (b.outcome == GuestBuild::Declined) {
         clearRooms();
-        return 0;
+        return -1;
     }
     if (b.outcome != GuestBuild::Built) {
         MsgBox::info(b.message, this);

@@ -82,7 +82,8 @@ protected:
     void tickLifts(const QList<int>& ids, bool clearOthers);
     // The input common to both windows: rooms, doors, lifts, parking, breakfast.
     void collectCommon(GuestIssueInput* in) const;
-    // Builds and issues; returns the cards issued (0 when nothing was issued).
+    // Builds and issues; returns the cards issued, or -1 when the build stopped (refused: told;
+    // the operator declined an occupied room: the room list is cleared).
     int runIssue(const GuestIssueInput& in);
     void B_READClick();
     void b_seleroomClick();

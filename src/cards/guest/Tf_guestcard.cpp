@@ -227,7 +227,7 @@ void Tf_guestcard::B_ISSUEClick()
     }
     const int done = runIssue(in);
     if (done < 0)
-        return; // refused before anything was issued: the choices stay
+        return; // stopped before anything was issued: the holder and dates stay
     MarkBookingArrived(m_booking, done);
     clearWindow();
 }

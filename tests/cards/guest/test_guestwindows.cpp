@@ -215,6 +215,46 @@ private slots:
         QVERIFY(MsgBox::shownTexts().contains(QStringLiteral("是否注销此客人卡？")));
     }
 
+    void refusalsStopBeforeTheEncoder_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<bool>("holderRequired");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("roomsKept");
+        QTest::newRow("holder missing") << "101" << true << QStringList{"请输入持卡人！"} << true;
+        QTest::newRow("typed room refused") << "201" << false << QStringList{"客房 0201 已锁定！"} << true;
+        QTest::newRow("nothing chosen") << "" << false << QStringList{"请选择发卡参数！"} << true;
+        QTest::newRow("occupied room declined")
+            << "occupied" << false << QStringList{"0101房间已有在住客人卡, 是否继续发卡 ?"} << false;
+    }
+    void refusalsStopBeforeTheEncoder()
+    {
+        QFETCH(QString, room);
+        QFETCH(bool, holderRequired);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, roomsKept);
+        if (room == "occupied") {
+            QCOMPARE(rig->issue(guestInput({{"0101", 1}}, now.addDays(1))).size(), 1);
+            room = QStringLiteral("101");
+        }
+        Tf_guestcard w;
+        InputHolderRequired = holderRequired;
+        w.holderEdit()->setText(holderRequired ? QString() : QStringLiteral("王五"));
+        if (room == "201") {
+            w.roomChoice()->setEditText(room); // typed, not yet entered: the issue takes it
+        } else if (!room.isEmpty()) {
+            typeRoom(w, room);
+            QCOMPARE(w.listedRooms().size(), 1);
+        }
+        const int before = rig->scalar(QStringLiteral("SELECT COUNT(*) FROM CardInfo"));
+        MsgBox::clearShown();
+        w.B_ISSUEClick(); // the question's default answer is no
+        QCOMPARE(MsgBox::shownTexts(), texts);
+        QCOMPARE(rig->scalar(QStringLiteral("SELECT COUNT(*) FROM CardInfo")), before);
+        QCOMPARE(w.listedRooms().isEmpty(), !roomsKept || room.isEmpty() || room == "201");
+        QCOMPARE(w.holderEdit()->text().isEmpty(), holderRequired);
+    }
+
     void continueStayOffersOnlyTheChange()
     {
         const QList<uint32_t> uids = rig->issue(guestInput({{"0101", 1}}, now.addDays(1)));
