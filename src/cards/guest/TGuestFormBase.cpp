@@ -261,13 +261,18 @@ void TGuestFormBase::retranslateBase()
     lb_park->setText(tr("停车场"));
     pn_door->setTitle(tr("通道"));
     pn_lift->setTitle(tr("电梯"));
-    B_ISSUE->setText(tr("发卡") + QStringLiteral(" [F5]"));
-    B_READ->setText(tr("读卡") + QStringLiteral(" [F6]"));
+    // The keys stay in the tooltips so that the button texts are the system's own.
+    const auto button = [](QPushButton* b, const QString& text, const char* key) {
+        b->setText(text);
+        b->setToolTip(QLatin1String(key));
+    };
+    button(B_ISSUE, tr("发卡"), "F5");
+    button(B_READ, tr("读卡"), "F6");
     if (B_MODIFY) {
-        B_MODIFY->setText(tr("改卡") + QStringLiteral(" [F7]"));
-        B_ERASE->setText(tr("退卡") + QStringLiteral(" [F8]"));
+        button(B_MODIFY, tr("改卡"), "F7");
+        button(B_ERASE, tr("退卡"), "F8");
     }
-    B_EXIT->setText(tr("退出") + QStringLiteral(" [F3]"));
+    button(B_EXIT, tr("退出"), "F3");
     const int count = cb_card_num->currentIndex();
     cb_card_num->blockSignals(true);
     cb_card_num->clear();

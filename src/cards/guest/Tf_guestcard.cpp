@@ -163,6 +163,13 @@ QDateTime Tf_guestcard::departure() const
                      QTime(dt_krk_endtime->time().hour(), dt_krk_endtime->time().minute()));
 }
 
+void Tf_guestcard::dataChanged(int code)
+{
+    TGuestFormBase::dataChanged(code);
+    if (code == Msg::ParametersSaved)
+        rb_copy->setEnabled(DoubleKeyFlag);
+}
+
 void Tf_guestcard::sp_krk_daysChange(int days)
 {
     const QDate date = Clock::now().date().addDays(days);

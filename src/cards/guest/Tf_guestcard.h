@@ -50,6 +50,7 @@ protected:
     void retranslateUi() override;
     void updateButtons() override;
     bool familyTicked() const override;
+    void dataChanged(int code) override;
     QString thirdColumnText(const GuestRoom&) const override { return {}; }
 
 private:
