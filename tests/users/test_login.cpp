@@ -2,6 +2,7 @@
 #include "TestDb.h"
 
 #include "cards/CardVocabulary.h"
+#include "cards/DeviceJob.h"
 #include "cards/encoder/NullEncoder.h"
 #include "cards/encoder/VirtualEncoder.h"
 #include "common/Clock.h"
@@ -549,7 +550,7 @@ private slots:
         uint32_t cardId = 0;
         QCOMPARE(enc.IssueKey(QString::number(ReaderPort), card, &cardId), uint32_t(0));
         QVERIFY(MYDATA->ExecSql(QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,CARDID,STATUS) VALUES (?,1,?,1)"),
-                                {70100, qint64(cardId)}));
+                                {70100, CardIdColumnValue(cardId)}));
         TF_LOGIN w;
         child<QLineEdit>(&w, "ED_USERNAME")->setText(QStringLiteral("clerk"));
         child<QPushButton>(&w, "b_Card")->click();
