@@ -22,7 +22,7 @@ test: build
 
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCHBUILD) -j $(JOBS)
+	@cmake --build $(BENCHBUILD) -j $(JOBS) --target benchmarks
 	@bash scripts/bench.sh $(BENCHBUILD)
 
 format:
