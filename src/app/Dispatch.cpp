@@ -8,8 +8,10 @@
 #include "data/TF_Lock_Parameter.h"
 #include "data/TF_Parameter.h"
 #include "property/TF_LAYER.h"
+#include "property/Tf_department.h"
 #include "property/Tf_floor.h"
 #include "property/Tf_room.h"
+#include "property/Tf_roomtype.h"
 #include "users/TF_ChangePassword.h"
 
 #include <QHash>
@@ -85,6 +87,8 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::ReadCardChange, [](QWidget* p) { return readCard(p, ReadMode::ChangeRoom); });
     RegisterWindow(WindowKind::Floors, [](QWidget* p) { return new Tf_floor(p); });
     RegisterWindow(WindowKind::Rooms, [](QWidget* p) { return new Tf_room(p); });
+    RegisterWindow(WindowKind::RoomTypes, [](QWidget* p) { return new Tf_roomtype(p); });
+    RegisterWindow(WindowKind::Departments, [](QWidget* p) { return new Tf_department(p); });
     RegisterWindow(WindowKind::LockHierarchy, [](QWidget* p) { return new TF_LAYER(p); });
     RegisterWindow(WindowKind::GuestCards, [](QWidget* p) { return new Tf_guestcard(p); });
     RegisterWindow(WindowKind::GroupCards, [](QWidget* p) { return new Tf_groupcard(p); });
