@@ -1542,6 +1542,21 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>Tf_department</name>
+    <message>
+        <source>部门管理</source>
+        <translation>Departments</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
     <name>Tf_floor</name>
     <message>
         <source>楼层管理</source>
@@ -1691,6 +1706,29 @@ Create the system database again?</translation>
     <message>
         <source>禁用时间</source>
         <translation>Disabled Hours</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_roomtype</name>
+    <message>
+        <source>客房类型</source>
+        <translation>Room Types</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>床位</source>
+        <translation>Beds</translation>
+    </message>
+    <message>
+        <source>单价</source>
+        <translation>Price</translation>
     </message>
 </context>
 <context>
