@@ -4,6 +4,7 @@
 
 #include "app/Messages.h"
 #include "common/MsgBox.h"
+#include "data/Database.h"
 #include "property/PropertyStore.h"
 
 #include <QAbstractItemView>
@@ -367,6 +368,19 @@ bool TRegisterForm::refuse(const QString& message, QWidget* focus)
     if (focus)
         focus->setFocus();
     return false;
+}
+
+bool TRegisterForm::unusedBy(const QString& countSql, const QVariant& key)
+{
+    bool ok = false;
+    const int rows = MYDATA->Scalar(countSql, {key}, &ok).toInt();
+    if (!ok) {
+        MsgBox::error(QueryErrorText(), this);
+        return false;
+    }
+    if (rows > 0)
+        return refuse(tr_("此数据已被使用！"), nullptr);
+    return true;
 }
 
 bool TRegisterForm::storeFailed()

@@ -142,6 +142,9 @@ protected:
     bool refuse(const QString& message, QWidget* focus);
     // Shows the update-failure text in an error box and returns false.
     bool storeFailed();
+    // The common delete rule: false (after "此数据已被使用！", or the query-failure text)
+    // while the counting statement finds rows that still use the key.
+    bool unusedBy(const QString& countSql, const QVariant& key);
     QString tr_(const char* text) const;                      // translate in the register's context
     QVariantMap recordValues(const QSqlRecord& record) const; // upper-case column names
     void refreshStatus();

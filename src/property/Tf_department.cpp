@@ -105,16 +105,6 @@ bool Tf_department::saveRow(bool inserting, QString* code)
 bool Tf_department::mayDelete(const QSqlRecord& record)
 {
     // Offices name their department; those rows must go or change first.
-    bool ok = false;
-    const int rooms = MYDATA
-                          ->Scalar(QStringLiteral("SELECT COUNT(*) AS RecCount FROM Room WHERE DEPARTMENT=?"),
-                                   {record.value(QStringLiteral("ZONEID"))}, &ok)
-                          .toInt();
-    if (!ok) {
-        MsgBox::error(QueryErrorText(), this);
-        return false;
-    }
-    if (rooms > 0)
-        return refuse(tr_("此数据已被使用！"), nullptr);
-    return true;
+    return unusedBy(QStringLiteral("SELECT COUNT(*) AS RecCount FROM Room WHERE DEPARTMENT=?"),
+                    record.value(QStringLiteral("ZONEID")));
 }

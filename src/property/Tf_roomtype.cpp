@@ -146,16 +146,6 @@ bool Tf_roomtype::saveRow(bool inserting, QString* code)
 bool Tf_roomtype::mayDelete(const QSqlRecord& record)
 {
     // Rooms name their type; the type stays while any does.
-    bool ok = false;
-    const int rooms = MYDATA
-                          ->Scalar(QStringLiteral("SELECT COUNT(*) AS RecCount FROM Room WHERE ROOMTYPE=?"),
-                                   {record.value(QStringLiteral("TYPEID"))}, &ok)
-                          .toInt();
-    if (!ok) {
-        MsgBox::error(QueryErrorText(), this);
-        return false;
-    }
-    if (rooms > 0)
-        return refuse(tr_("此数据已被使用！"), nullptr);
-    return true;
+    return unusedBy(QStringLiteral("SELECT COUNT(*) AS RecCount FROM Room WHERE ROOMTYPE=?"),
+                    record.value(QStringLiteral("TYPEID")));
 }
