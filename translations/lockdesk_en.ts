@@ -15,6 +15,118 @@
         <source>部门：%1</source>
         <translation>Department: %1</translation>
     </message>
+    <message>
+        <source>房号：%1</source>
+        <translation>Room no.: %1</translation>
+    </message>
+    <message>
+        <source>此卡已损坏！</source>
+        <translation>This card is damaged!</translation>
+    </message>
+    <message>
+        <source>发生与智能卡的通信错误，造成写卡失败！</source>
+        <translation>A communication error with the smart card occurred; writing the card failed!</translation>
+    </message>
+    <message>
+        <source>卡类型错误！</source>
+        <translation>Wrong card type!</translation>
+    </message>
+    <message>
+        <source>卡被更换！</source>
+        <translation>The card has been changed!</translation>
+    </message>
+    <message>
+        <source>此卡是空白卡！</source>
+        <translation>This card is blank!</translation>
+    </message>
+    <message>
+        <source>不是本系统卡！</source>
+        <translation>This card does not belong to this system!</translation>
+    </message>
+    <message>
+        <source>此卡是连锁酒店卡！</source>
+        <translation>This is a chain-hotel card!</translation>
+    </message>
+    <message>
+        <source>此卡是连锁酒店空白卡！</source>
+        <translation>This is a blank chain-hotel card!</translation>
+    </message>
+    <message>
+        <source>此卡不是空白卡！</source>
+        <translation>This card is not blank!</translation>
+    </message>
+    <message>
+        <source>打开串口失败！</source>
+        <translation>Opening the serial port failed!</translation>
+    </message>
+    <message>
+        <source>串口通信错误！</source>
+        <translation>Serial port communication error!</translation>
+    </message>
+    <message>
+        <source>写卡失败！</source>
+        <translation>Writing the card failed!</translation>
+    </message>
+    <message>
+        <source>读卡失败！</source>
+        <translation>Reading the card failed!</translation>
+    </message>
+    <message>
+        <source>没有开门记录！</source>
+        <translation>No opening records!</translation>
+    </message>
+    <message>
+        <source>此卡不是数据卡！</source>
+        <translation>This card is not a data card!</translation>
+    </message>
+    <message>
+        <source>处理失败！</source>
+        <translation>Processing failed!</translation>
+    </message>
+    <message>
+        <source>未知错误！</source>
+        <translation>Unknown error!</translation>
+    </message>
+    <message>
+        <source>截止日期：%1</source>
+        <translation>Valid until: %1</translation>
+    </message>
+    <message>
+        <source>系统卡带清除功能：%1</source>
+        <translation>System card with clear function: %1</translation>
+    </message>
+    <message>
+        <source>入住日期：%1</source>
+        <translation>Check-in: %1</translation>
+    </message>
+    <message>
+        <source>离店日期：%1</source>
+        <translation>Check-out: %1</translation>
+    </message>
+    <message>
+        <source>设置门锁：%1</source>
+        <translation>Set lock: %1</translation>
+    </message>
+    <message>
+        <source>设置通道：%1</source>
+        <translation>Set passage: %1</translation>
+    </message>
+    <message>
+        <source>设置停车场入口</source>
+        <translation>Set car park entrance</translation>
+    </message>
+    <message>
+        <source>设置电梯：%1</source>
+        <translation>Set lift: %1</translation>
+    </message>
+    <message>
+        <source>设置时间：%1</source>
+        <translation>Set time: %1</translation>
+    </message>
+    <message>
+        <source>数据卡序号：%1</source>
+        <translation>Data card no.: %1</translation>
+    </message>
 </context>
 <context>
     <name>CardVocabulary</name>
@@ -249,6 +361,243 @@
     <message>
         <source>管理员</source>
         <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>发行%s</source>
+        <translation>Issue %s</translation>
+    </message>
+    <message>
+        <source>修改%s</source>
+        <translation>Modify %s</translation>
+    </message>
+    <message>
+        <source>注销%s</source>
+        <translation>Erase %s</translation>
+    </message>
+    <message>
+        <source>读卡</source>
+        <translation>Read Card</translation>
+    </message>
+    <message>
+        <source>读记录</source>
+        <translation>Read Records</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>添加第 %d 条记录</source>
+        <translation>Adding record %d</translation>
+    </message>
+    <message>
+        <source>编辑记录/记录总数：%d/%d</source>
+        <translation>Editing record/total: %d/%d</translation>
+    </message>
+    <message>
+        <source>浏览记录/记录总数：%d/%d</source>
+        <translation>Record/total: %d/%d</translation>
+    </message>
+    <message>
+        <source>未打开数据集</source>
+        <translation>Data set not open</translation>
+    </message>
+    <message>
+        <source>带清除功能</source>
+        <translation>With clear function</translation>
+    </message>
+    <message>
+        <source>节电开关检查日期</source>
+        <translation>Energy-saving switch checks the date</translation>
+    </message>
+    <message>
+        <source>节电开关检查时间</source>
+        <translation>Energy-saving switch checks the time</translation>
+    </message>
+    <message>
+        <source>添加遥控器</source>
+        <translation>Add remote control</translation>
+    </message>
+    <message>
+        <source>替换遥控器</source>
+        <translation>Replace remote control</translation>
+    </message>
+    <message>
+        <source>注销遥控器</source>
+        <translation>Erase remote control</translation>
+    </message>
+    <message>
+        <source>注销所有遥控器</source>
+        <translation>Erase all remote controls</translation>
+    </message>
+    <message>
+        <source>读遥控器注销</source>
+        <translation>Erase remote control by reading it</translation>
+    </message>
+    <message>
+        <source>设置门锁</source>
+        <translation>Set lock</translation>
+    </message>
+    <message>
+        <source>设置通道</source>
+        <translation>Set passage</translation>
+    </message>
+    <message>
+        <source>设置停车场</source>
+        <translation>Set car park</translation>
+    </message>
+    <message>
+        <source>设置电梯</source>
+        <translation>Set lift</translation>
+    </message>
+    <message>
+        <source>按卡型注销</source>
+        <translation>Erase by card type</translation>
+    </message>
+    <message>
+        <source>单卡注销</source>
+        <translation>Erase single card</translation>
+    </message>
+    <message>
+        <source>读全部记录 - %d</source>
+        <translation>Read all records - %d</translation>
+    </message>
+    <message>
+        <source>读新记录 - %d</source>
+        <translation>Read new records - %d</translation>
+    </message>
+    <message>
+        <source>引用备用卡</source>
+        <translation>Reference backup card</translation>
+    </message>
+    <message>
+        <source>注销备用卡</source>
+        <translation>Erase backup card</translation>
+    </message>
+    <message>
+        <source>注销并引用备用卡</source>
+        <translation>Erase and reference backup card</translation>
+    </message>
+</context>
+<context>
+    <name>Connection</name>
+    <message>
+        <source>连接数据库失败！</source>
+        <translation>Connecting to the database failed!</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 不存在！
+
+是否建立新的数据库？</source>
+        <translation>The database file %1 does not exist!
+
+Create a new database?</translation>
+    </message>
+    <message>
+        <source>正在连接数据库，请稍侯...</source>
+        <translation>Connecting to the database, please wait...</translation>
+    </message>
+    <message>
+        <source>打开文件%1失败！</source>
+        <translation>Opening the file %1 failed!</translation>
+    </message>
+</context>
+<context>
+    <name>GuestIssue</name>
+    <message>
+        <source>此卡状态是%1！</source>
+        <translation>The status of this card is %1!</translation>
+    </message>
+    <message>
+        <source>所选客房连同上级门锁超过%1把，一张卡无法写入！</source>
+        <translation>The selected rooms and their parent locks come to more than %1 locks; one card cannot hold them!</translation>
+    </message>
+    <message>
+        <source>客房 %1 不存在！</source>
+        <translation>Room %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>客房 %1 已锁定！</source>
+        <translation>Room %1 is locked!</translation>
+    </message>
+    <message>
+        <source>客房 %1 是维修状态！</source>
+        <translation>Room %1 is under maintenance!</translation>
+    </message>
+    <message>
+        <source>房间 %1 是办公室！</source>
+        <translation>Room %1 is an office!</translation>
+    </message>
+    <message>
+        <source>房间 %1 是会议室！</source>
+        <translation>Room %1 is a meeting room!</translation>
+    </message>
+    <message>
+        <source>请输入持卡人！</source>
+        <translation>Please enter the holder!</translation>
+    </message>
+    <message>
+        <source>请输入证件号码！</source>
+        <translation>Please enter the ID no.!</translation>
+    </message>
+    <message>
+        <source>您没有权限修改%1！</source>
+        <translation>You have no permission to modify a %1!</translation>
+    </message>
+    <message>
+        <source>您没有权限发行%1！</source>
+        <translation>You have no permission to issue a %1!</translation>
+    </message>
+    <message>
+        <source>请选择发卡参数！</source>
+        <translation>Please select what to issue!</translation>
+    </message>
+    <message>
+        <source>家庭发卡至少选择2间客房！</source>
+        <translation>Select at least 2 rooms for one card with several rooms!</translation>
+    </message>
+    <message>
+        <source>选择的参数太多！</source>
+        <translation>Too many items selected!</translation>
+    </message>
+    <message>
+        <source>无效的时间范围！</source>
+        <translation>Invalid time range!</translation>
+    </message>
+    <message>
+        <source>%1房间已有在住客人卡, 是否继续发卡 ?</source>
+        <translation>Room %1 already has a card of an in-house guest. Issue a card anyway?</translation>
+    </message>
+    <message>
+        <source>有效期限不能小于当前日期！</source>
+        <translation>The expiry date cannot be earlier than the current date!</translation>
+    </message>
+</context>
+<context>
+    <name>Parameters</name>
+    <message>
+        <source>正在生成系统参数，请稍侯...</source>
+        <translation>Creating the system parameters, please wait...</translation>
+    </message>
+    <message>
+        <source>正在生成角色数据，请稍侯...</source>
+        <translation>Creating the role data, please wait...</translation>
+    </message>
+    <message>
+        <source>正在生成用户数据，请稍侯...</source>
+        <translation>Creating the user data, please wait...</translation>
+    </message>
+    <message>
+        <source>Default Administrator</source>
+        <translation>Default Administrator</translation>
     </message>
 </context>
 <context>
