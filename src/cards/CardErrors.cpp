@@ -9,10 +9,11 @@
 #include <QLocale>
 
 namespace {
-QString tr(const char* text)
+// The texts of this file, in one translation context that lupdate can see.
+struct Text
 {
-    return QCoreApplication::translate("CardErrors", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(CardErrors)
+};
 
 QString shortDate(const QDateTime& t)
 {
@@ -42,7 +43,7 @@ QString roomLine(int cardNo)
     do
         rooms << q.str(QStringLiteral("LOCKNO")).trimmed();
     while (q.next());
-    return tr("房号：%1").arg(rooms.join(QLatin1Char(' ')).trimmed());
+    return Text::tr("房号：%1").arg(rooms.join(QLatin1Char(' ')).trimmed());
 }
 } // namespace
 
@@ -50,36 +51,36 @@ QString CardErrorText(uint32_t code)
 {
     switch (code) {
     case 0x81100002:
-        return tr("此卡已损坏！");
+        return Text::tr("此卡已损坏！");
     case 0x81300001:
-        return tr("发生与智能卡的通信错误，造成写卡失败！");
+        return Text::tr("发生与智能卡的通信错误，造成写卡失败！");
     case 0xFFFF0001:
-        return tr("卡类型错误！");
+        return Text::tr("卡类型错误！");
     case 0xFFFF0002:
-        return tr("卡被更换！");
+        return Text::tr("卡被更换！");
     case 0xFFFF0003:
-        return tr("此卡是空白卡！");
+        return Text::tr("此卡是空白卡！");
     case 0xFFFF0004:
     case 0x81100001:
-        return tr("不是本系统卡！");
+        return Text::tr("不是本系统卡！");
     case 0xFFFF0005:
-        return tr("此卡是连锁酒店卡！");
+        return Text::tr("此卡是连锁酒店卡！");
     case 0xFFFF0006:
-        return tr("此卡是连锁酒店空白卡！");
+        return Text::tr("此卡是连锁酒店空白卡！");
     case 0xFFFF0007:
-        return tr("此卡不是空白卡！");
+        return Text::tr("此卡不是空白卡！");
     case 0xFFFF0008:
-        return tr("打开串口失败！");
+        return Text::tr("打开串口失败！");
     case 0xFFFF0009:
-        return tr("串口通信错误！");
+        return Text::tr("串口通信错误！");
     case 0xFFFF000D:
-        return tr("写卡失败！");
+        return Text::tr("写卡失败！");
     case 0xFFFF000E:
-        return tr("读卡失败！");
+        return Text::tr("读卡失败！");
     case DevResult::NoRecords:
-        return tr("没有开门记录！");
+        return Text::tr("没有开门记录！");
     case DevResult::NotDataCard:
-        return tr("此卡不是数据卡！");
+        return Text::tr("此卡不是数据卡！");
     case DevResult::QueryFailed:
         return QueryErrorText();
     case DevResult::UpdateFailed:
@@ -87,12 +88,12 @@ QString CardErrorText(uint32_t code)
     case DevResult::DeleteFailed:
         return DeleteErrorText();
     case DevResult::ProcessFailed:
-        return tr("处理失败！");
+        return Text::tr("处理失败！");
     default:
         break;
     }
     if ((code >> 16) == 0xFFFF || (code & 0x81000000) == 0x81000000)
-        return tr("未知错误！");
+        return Text::tr("未知错误！");
     return SystemErrorText(code).trimmed();
 }
 
@@ -111,7 +112,7 @@ QString CardDetailText(const Dataset& row)
     const bool endLine =
         (type >= CardType::Master && type <= CardType::Staff) || type == CardType::Department;
     if (endLine)
-        lines << tr("截止日期：%1").arg(shortDate(end));
+        lines << Text::tr("截止日期：%1").arg(shortDate(end));
     auto addRoom = [&] {
         const QString room = roomLine(cardNo);
         if (!room.isEmpty())
@@ -121,33 +122,34 @@ QString CardDetailText(const Dataset& row)
         const QString name =
             nameOf(QStringLiteral("SELECT NAME FROM %1 WHERE ZONEID=?").arg(QLatin1String(table)), zone);
         if (!name.isEmpty())
-            lines << tr(label).arg(name);
+            lines << Text::tr(label).arg(name);
     };
     switch (type) {
     case CardType::System:
-        lines << tr("系统卡带清除功能：%1").arg(YesNoText(row.toInt(QStringLiteral("FLAG")) == 1));
+        lines << Text::tr("系统卡带清除功能：%1").arg(YesNoText(row.toInt(QStringLiteral("FLAG")) == 1));
         break;
     case CardType::Staff:
         addRoom();
         break;
     case CardType::Guest:
-        lines << tr("入住日期：%1").arg(shortDateTime(start)) << tr("离店日期：%1").arg(shortDateTime(end));
+        lines << Text::tr("入住日期：%1").arg(shortDateTime(start))
+              << Text::tr("离店日期：%1").arg(shortDateTime(end));
         addRoom();
         break;
     case CardType::Parameter:
         switch (bedNo) {
         case 0:
-            lines << tr("设置门锁：%1").arg(lockNo);
+            lines << Text::tr("设置门锁：%1").arg(lockNo);
             break;
         case 1:
-            lines << tr("设置通道：%1")
+            lines << Text::tr("设置通道：%1")
                          .arg(nameOf(QStringLiteral("SELECT NAME FROM CommonDoor WHERE CODE=?"), lockNo));
             break;
         case 2:
-            lines << tr("设置停车场入口");
+            lines << Text::tr("设置停车场入口");
             break;
         case 3:
-            lines << tr("设置电梯：%1")
+            lines << Text::tr("设置电梯：%1")
                          .arg(nameOf(QStringLiteral("SELECT NAME FROM Lift WHERE CODE=?"), lockNo));
             break;
         default:
@@ -164,10 +166,10 @@ QString CardDetailText(const Dataset& row)
         addZone(QT_TRANSLATE_NOOP("CardErrors", "部门：%1"), "Department");
         break;
     case CardType::Clock:
-        lines << tr("设置时间：%1").arg(shortDateTime(start));
+        lines << Text::tr("设置时间：%1").arg(shortDateTime(start));
         break;
     case CardType::Data:
-        lines << tr("数据卡序号：%1").arg(bedNo % 16 + 1);
+        lines << Text::tr("数据卡序号：%1").arg(bedNo % 16 + 1);
         break;
     default:
         break;

@@ -14,10 +14,11 @@ struct Entry
     const char* label; // Chinese source text
 };
 
-QString tr(const char* s)
+// The texts of this file, in one translation context that lupdate can see.
+struct Text
 {
-    return QCoreApplication::translate(Ctx, s);
-}
+    Q_DECLARE_TR_FUNCTIONS(CardVocabulary)
+};
 
 // Fills "%d" and "%s" in the order they appear: the system's texts keep their printf form.
 QString fill(QString text, const QStringList& values)
@@ -44,14 +45,14 @@ template <size_t N> QString nameOf(const Entry (&table)[N], int code)
 {
     for (const Entry& e : table)
         if (e.code == code)
-            return tr(e.label);
+            return Text::tr(e.label);
     return {};
 }
 
 template <size_t N> int codeOf(const Entry (&table)[N], const QString& label)
 {
     for (const Entry& e : table)
-        if (label == tr(e.label) || label == QString::fromUtf8(e.label))
+        if (label == Text::tr(e.label) || label == QString::fromUtf8(e.label))
             return e.code;
     return 0;
 }
@@ -60,7 +61,7 @@ template <size_t N> CodeLabels itemsOf(const Entry (&table)[N])
 {
     CodeLabels items;
     for (const Entry& e : table)
-        items.append({e.code, tr(e.label)});
+        items.append({e.code, Text::tr(e.label)});
     return items;
 }
 
@@ -177,28 +178,28 @@ QString OperationTitle(int operation, int cardType)
 {
     switch (operation) {
     case DeviceOp::Issue:
-        return fill(tr("发行%s"), {CardTypeName(cardType)});
+        return fill(Text::tr("发行%s"), {CardTypeName(cardType)});
     case DeviceOp::Modify:
-        return fill(tr("修改%s"), {CardTypeName(cardType)});
+        return fill(Text::tr("修改%s"), {CardTypeName(cardType)});
     case DeviceOp::Erase:
-        return fill(tr("注销%s"), {CardTypeName(cardType)});
+        return fill(Text::tr("注销%s"), {CardTypeName(cardType)});
     case DeviceOp::Read:
-        return tr("读卡");
+        return Text::tr("读卡");
     case DeviceOp::ReadRecords:
-        return tr("读记录");
+        return Text::tr("读记录");
     }
     return {};
 }
 
 QString YesNoText(bool flag)
 {
-    return flag ? tr("是") : tr("否");
+    return flag ? Text::tr("是") : Text::tr("否");
 }
 
 QString LanguageName(int langId)
 {
     const QString name = nameOf(Languages, langId);
-    return name.isEmpty() ? tr(DefaultLanguage) : name;
+    return name.isEmpty() ? Text::tr(DefaultLanguage) : name;
 }
 int LanguageFromName(const QString& label)
 {
@@ -293,13 +294,15 @@ QString DataSetStateText(DataSetState state, int recordNo, int recordCount)
     const int no = qMax(recordNo, 0);
     switch (state) {
     case DataSetState::Insert:
-        return fill(tr("添加第 %d 条记录"), {QString::number(recordCount + 1)});
+        return fill(Text::tr("添加第 %d 条记录"), {QString::number(recordCount + 1)});
     case DataSetState::Edit:
-        return fill(tr("编辑记录/记录总数：%d/%d"), {QString::number(no), QString::number(recordCount)});
+        return fill(Text::tr("编辑记录/记录总数：%d/%d"),
+                    {QString::number(no), QString::number(recordCount)});
     case DataSetState::Browse:
-        return fill(tr("浏览记录/记录总数：%d/%d"), {QString::number(no), QString::number(recordCount)});
+        return fill(Text::tr("浏览记录/记录总数：%d/%d"),
+                    {QString::number(no), QString::number(recordCount)});
     default:
-        return tr("未打开数据集");
+        return Text::tr("未打开数据集");
     }
 }
 
@@ -311,30 +314,30 @@ QString BedNoText(int cardType, int bedNo)
     case CardType::System: {
         QStringList parts;
         if (low != 0)
-            parts << tr("带清除功能");
+            parts << Text::tr("带清除功能");
         if (high == 1)
-            parts << tr("节电开关检查日期");
+            parts << Text::tr("节电开关检查日期");
         else if (high >= 2)
-            parts << tr("节电开关检查时间");
+            parts << Text::tr("节电开关检查时间");
         return parts.join(QLatin1Char('/'));
     }
     case CardType::RemoteControl: {
         QString t;
         switch (high & 0x0F) {
         case 1:
-            t = tr("添加遥控器");
+            t = Text::tr("添加遥控器");
             break;
         case 2:
-            t = tr("替换遥控器");
+            t = Text::tr("替换遥控器");
             break;
         case 3:
-            t = tr("注销遥控器");
+            t = Text::tr("注销遥控器");
             break;
         case 4:
-            t = tr("注销所有遥控器");
+            t = Text::tr("注销所有遥控器");
             break;
         case 5:
-            t = tr("读遥控器注销");
+            t = Text::tr("读遥控器注销");
             break;
         }
         return t.isEmpty() ? t : t + QLatin1Char('/') + QString::number(low);
@@ -342,13 +345,13 @@ QString BedNoText(int cardType, int bedNo)
     case CardType::Parameter:
         switch (bedNo) {
         case 0:
-            return tr("设置门锁");
+            return Text::tr("设置门锁");
         case 1:
-            return tr("设置通道");
+            return Text::tr("设置通道");
         case 2:
-            return tr("设置停车场");
+            return Text::tr("设置停车场");
         case 3:
-            return tr("设置电梯");
+            return Text::tr("设置电梯");
         }
         return {};
     case CardType::Master:
@@ -362,21 +365,21 @@ QString BedNoText(int cardType, int bedNo)
     case CardType::Department:
         return QString::number(bedNo);
     case CardType::Erase:
-        return bedNo == 0 ? tr("按卡型注销") : tr("单卡注销");
+        return bedNo == 0 ? Text::tr("按卡型注销") : Text::tr("单卡注销");
     case CardType::Data:
         if (high == 1)
-            return fill(tr("读全部记录 - %d"), {QString::number(low)});
+            return fill(Text::tr("读全部记录 - %d"), {QString::number(low)});
         if (high == 0)
-            return fill(tr("读新记录 - %d"), {QString::number(low)});
+            return fill(Text::tr("读新记录 - %d"), {QString::number(low)});
         return {};
     case CardType::Reference:
         switch (bedNo) {
         case 1:
-            return tr("引用备用卡");
+            return Text::tr("引用备用卡");
         case 2:
-            return tr("注销备用卡");
+            return Text::tr("注销备用卡");
         case 3:
-            return tr("注销并引用备用卡");
+            return Text::tr("注销并引用备用卡");
         }
         return {};
     }

@@ -16,12 +16,17 @@
 namespace {
 ConnectHooks g_hooks;
 
-QString tr(const char* s) { return QCoreApplication::translate("Connection", s); }
+// The texts of this file, in one translation context that lupdate can see.
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(Connection)
+};
 
 bool homeHasProgramFiles()
 {
     const QDir home(HomeFolder::path());
-    for (const char* name : {"SQL.ini", "user.ini", "oem.ini", "LockDesk.ini", "BackGround.bmp", "Web", "cards"})
+    for (const char* name :
+         {"SQL.ini", "user.ini", "oem.ini", "LockDesk.ini", "BackGround.bmp", "Web", "cards"})
         if (home.exists(QLatin1String(name)))
             return true;
     return false;
@@ -36,7 +41,7 @@ bool fail(const QString& text)
 
 QString connectError(const QString& detail)
 {
-    QString t = tr("连接数据库失败！");
+    QString t = Text::tr("连接数据库失败！");
     if (!detail.isEmpty())
         t += QStringLiteral("\n\n") + detail;
     return t;
@@ -46,15 +51,16 @@ bool openSqlite()
 {
     QString err;
     if (!HomeFolder::ensureExists(&err))
-        return fail(connectError(tr("无法建立文件夹 %1").arg(err)));
+        return fail(connectError(Text::tr("无法建立文件夹 %1").arg(err)));
     const QString file = HomeFolder::file(QStringLiteral("LockData.db"));
     if (!QFileInfo::exists(file)) {
         if (homeHasProgramFiles()) {
             Feedback::hideWait();
-            const QString q = tr("数据库文件 %1 不存在！\n\n是否建立新的数据库？").arg(QDir::toNativeSeparators(file));
+            const QString q = Text::tr("数据库文件 %1 不存在！\n\n是否建立新的数据库？")
+                                  .arg(QDir::toNativeSeparators(file));
             if (g_hooks.confirm && !g_hooks.confirm(q))
                 return false;
-            Feedback::showWait(tr("正在连接数据库，请稍侯..."));
+            Feedback::showWait(Text::tr("正在连接数据库，请稍侯..."));
         }
         if (!CreateSqliteDatabase(file, &err))
             return fail(connectError(err));
@@ -75,15 +81,19 @@ bool openPostgres()
         server = LocalSettings::Server();
         if (server.isEmpty())
             return false;
-        Feedback::showWait(tr("正在连接数据库，请稍侯..."));
+        Feedback::showWait(Text::tr("正在连接数据库，请稍侯..."));
     }
-    if (!MYDATA->OpenPostgres(server, DatabaseName(), LocalSettings::DatabaseUser(), LocalSettings::DatabasePassword()))
+    if (!MYDATA->OpenPostgres(server, DatabaseName(), LocalSettings::DatabaseUser(),
+                              LocalSettings::DatabasePassword()))
         return fail(ConnectErrorText());
     return true;
 }
 } // namespace
 
-void SetConnectHooks(const ConnectHooks& hooks) { g_hooks = hooks; }
+void SetConnectHooks(const ConnectHooks& hooks)
+{
+    g_hooks = hooks;
+}
 
 bool CreateSqliteDatabase(const QString& file, QString* error)
 {
@@ -97,8 +107,8 @@ bool CreateSqliteDatabase(const QString& file, QString* error)
         TMYDATA* previous = MYDATA;
         MYDATA = &db;
         if (db.OpenSqlite(tmp, false)) {
-            ok = Schema::CreateAll(&db) && db.OpenQuery(db.QPARA, QStringLiteral("SELECT * FROM SysPara")) >= 0 &&
-                 EnsureDefaultRows();
+            ok = Schema::CreateAll(&db) &&
+                 db.OpenQuery(db.QPARA, QStringLiteral("SELECT * FROM SysPara")) >= 0 && EnsureDefaultRows();
             if (!ok && error)
                 *error = db.LastProviderError();
             db.QPARA.close();
@@ -128,11 +138,11 @@ bool CreateSqliteDatabase(const QString& file, QString* error)
 
 bool ConnectDatabase()
 {
-    Feedback::showWait(tr("正在连接数据库，请稍侯..."));
+    Feedback::showWait(Text::tr("正在连接数据库，请稍侯..."));
     MYDATA->Close();
     QString bad;
     if (!LocalSettings::FilesReadable(&bad))
-        return fail(tr("打开文件%1失败！").arg(bad));
+        return fail(Text::tr("打开文件%1失败！").arg(bad));
     const bool opened = LocalSettings::DatabaseKind() == 2 ? openPostgres() : openSqlite();
     if (!opened)
         return false;

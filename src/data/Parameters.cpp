@@ -38,10 +38,11 @@ int ThirdFlag = 0, ThirdSector = 0, ThirdKeyType = 96;
 QByteArray ThirdKey(6, char(0xFF));
 
 namespace {
-QString tr(const char* s)
+// The texts of this file, in one translation context that lupdate can see.
+struct Text
 {
-    return QCoreApplication::translate("Parameters", s);
-}
+    Q_DECLARE_TR_FUNCTIONS(Parameters)
+};
 } // namespace
 
 QString HostPortKey()
@@ -219,7 +220,7 @@ bool EnsureDefaultRows()
     if (!ok)
         return failCount();
     if (n == 0) {
-        Feedback::showWait(tr("正在生成系统参数，请稍侯..."));
+        Feedback::showWait(Text::tr("正在生成系统参数，请稍侯..."));
         // The third card sector gets the same 12 that the upgrade gives older databases:
         // without it the encoder has no sector for the last part of the card record.
         db->ExecSql(
@@ -243,7 +244,7 @@ bool EnsureDefaultRows()
     if (!ok)
         return failCount();
     if (n == 0) {
-        Feedback::showWait(tr("正在生成系统参数，请稍侯..."));
+        Feedback::showWait(Text::tr("正在生成系统参数，请稍侯..."));
         const QString ins =
             QStringLiteral("INSERT INTO CardRight (CARDTYPE,UNLOCKFLAG,NOFLAG,LIFTFLAG) VALUES (?,?,?,?)");
         insertGroup({{ins, {4, 1, 0, 7}},
@@ -260,7 +261,7 @@ bool EnsureDefaultRows()
     if (!ok)
         return failCount();
     if (n == 0) {
-        Feedback::showWait(tr("正在生成角色数据，请稍侯..."));
+        Feedback::showWait(Text::tr("正在生成角色数据，请稍侯..."));
         const QString ins = QStringLiteral("INSERT INTO USERPRIV (PRIV,PARAMETER) VALUES (?,?)");
         insertGroup({{ins, {2, DefaultRoleRights(2)}},
                      {ins, {1, DefaultRoleRights(1)}},
@@ -272,8 +273,8 @@ bool EnsureDefaultRows()
     if (!ok)
         return failCount();
     if (n == 0) {
-        Feedback::showWait(tr("正在生成用户数据，请稍侯..."));
-        const QString desc = tr("Default Administrator");
+        Feedback::showWait(Text::tr("正在生成用户数据，请稍侯..."));
+        const QString desc = Text::tr("Default Administrator");
         const QString initial = LocalSettings::InitialAdminPassword();
         const QString ins = QStringLiteral(
             "INSERT INTO USERS (USERNAME,FULLNAME,USERDESC,PASSWORD,USERPRIV,USERFLAG) VALUES (?,?,?,?,2,0)");

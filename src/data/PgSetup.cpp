@@ -7,10 +7,11 @@
 #include <QStringList>
 
 namespace {
-QString tr(const char* s)
+// The texts of this file, in one translation context that lupdate can see.
+struct Text
 {
-    return QCoreApplication::translate("PgSetup", s);
-}
+    Q_DECLARE_TR_FUNCTIONS(PgSetup)
+};
 QString ident(const QString& name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
@@ -76,7 +77,7 @@ bool PgSetup::RunInitScript(TMYDATA& adminConn, const Admin& admin, const QStrin
     bool created = false;
     if (exists && recreate) {
         if (!adminConn.ExecSql(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(ident(database)))) {
-            *error = withDetail(tr("处理失败！"), adminConn.LastProviderError());
+            *error = withDetail(Text::tr("处理失败！"), adminConn.LastProviderError());
             return false;
         }
         exists = false;
@@ -85,7 +86,7 @@ bool PgSetup::RunInitScript(TMYDATA& adminConn, const Admin& admin, const QStrin
         if (!adminConn.ExecSql(
                 QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0")
                     .arg(ident(database), ident(LocalSettings::DatabaseUser())))) {
-            *error = withDetail(tr("建立数据库失败!"), adminConn.LastProviderError());
+            *error = withDetail(Text::tr("建立数据库失败!"), adminConn.LastProviderError());
             return false;
         }
         created = true;
@@ -97,7 +98,7 @@ bool PgSetup::RunInitScript(TMYDATA& adminConn, const Admin& admin, const QStrin
         TMYDATA target(QStringLiteral("PGSETUP_TARGET"));
         if (!target.OpenPostgres(admin.server, database, LocalSettings::DatabaseUser(),
                                  LocalSettings::DatabasePassword())) {
-            *error = withDetail(tr("连接数据库失败！"), target.LastProviderError());
+            *error = withDetail(Text::tr("连接数据库失败！"), target.LastProviderError());
             ok = false;
         } else {
             int done = 0;
@@ -114,7 +115,7 @@ bool PgSetup::RunInitScript(TMYDATA& adminConn, const Admin& admin, const QStrin
                 if (progress)
                     progress(done, total);
                 if (!target.ExecSql(batch.join(QLatin1Char('\n')))) {
-                    *error = withDetail(tr("处理失败！"), target.LastProviderError());
+                    *error = withDetail(Text::tr("处理失败！"), target.LastProviderError());
                     ok = false;
                     break;
                 }

@@ -86,12 +86,12 @@ void TChooserBase::retranslateUi()
     setWindowTitle(tr_(m_title));
     m_allLabel->setText(tr_(m_allCaption));
     m_chosenLabel->setText(tr_(m_chosenCaption));
-    B_SELECT->setText(tr_("选中"));
-    B_SELECTALL->setText(tr_("全部选中"));
-    B_REMOVE->setText(tr_("取消"));
-    B_REMOVEALL->setText(tr_("全部取消"));
-    B_OK->setText(tr_("确定(&O)"));
-    B_CANCEL->setText(tr_("取消(&C)"));
+    B_SELECT->setText(tr("选中"));
+    B_SELECTALL->setText(tr("全部选中"));
+    B_REMOVE->setText(tr("取消"));
+    B_REMOVEALL->setText(tr("全部取消"));
+    B_OK->setText(tr("确定(&O)"));
+    B_CANCEL->setText(tr("取消(&C)"));
     retranslateExtra();
 }
 

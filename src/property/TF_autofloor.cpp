@@ -66,11 +66,11 @@ void TF_autofloor::retranslatePages()
 {
     if (!m_labels[0])
         return;
-    CB_BUILDING->setItemText(0, tr_("无"));
-    m_labels[0]->setText(tr_("楼栋号为"));
-    m_labels[1]->setText(tr_("起始序号"));
-    m_labels[2]->setText(tr_("起始楼层"));
-    m_labels[3]->setText(tr_("楼层数量"));
+    CB_BUILDING->setItemText(0, tr("无"));
+    m_labels[0]->setText(tr("楼栋号为"));
+    m_labels[1]->setText(tr("起始序号"));
+    m_labels[2]->setText(tr("起始楼层"));
+    m_labels[3]->setText(tr("楼层数量"));
 }
 
 bool TF_autofloor::leavePage(int index)
@@ -116,7 +116,7 @@ void TF_autofloor::finish()
     };
     for (QTreeWidgetItem* it : ticked) {
         const FloorCandidate f{it->text(0), it->text(1), it->text(2).toInt()};
-        setProgressText(tr_("正在生成楼层:%1").arg(f.name));
+        setProgressText(tr("正在生成楼层:%1").arg(f.name));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         switch (InsertGeneratedFloor(f)) {
         case GenerateResult::Inserted:
@@ -128,7 +128,7 @@ void TF_autofloor::finish()
             closeWith(QueryErrorText(), true);
             return;
         case GenerateResult::NoFreeId:
-            closeWith(tr_("楼层数量达到系统容量！"), false);
+            closeWith(tr("楼层数量达到系统容量！"), false);
             return;
         case GenerateResult::InsertFailed:
             closeWith(UpdateErrorText(), true);
@@ -138,7 +138,7 @@ void TF_autofloor::finish()
     }
     if (m_inserted > 0)
         PostDataChanged(Msg::FloorsGenerated);
-    if (MsgBox::ask(tr_("楼层信息生成成功！\r\r是否继续生成楼层信息？"), this)) {
+    if (MsgBox::ask(tr("楼层信息生成成功！\r\r是否继续生成楼层信息？"), this)) {
         showProgress(false);
         showPage(0);
     } else {

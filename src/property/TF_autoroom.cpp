@@ -98,14 +98,14 @@ void TF_autoroom::retranslatePages()
 {
     if (!m_labels[0])
         return;
-    RB_ROOM->setText(tr_("生成客房门锁"));
-    RB_OFFICE->setText(tr_("生成办公室门锁"));
-    RB_MEETING->setText(tr_("生成会议室门锁"));
-    m_labels[0]->setText(tr_("楼层"));
-    m_labels[1]->setText(tr_("客房类型"));
-    m_labels[2]->setText(tr_("门锁序号从"));
-    m_labels[3]->setText(tr_("到"));
-    m_labels[4]->setText(tr_("房号递增为"));
+    RB_ROOM->setText(tr("生成客房门锁"));
+    RB_OFFICE->setText(tr("生成办公室门锁"));
+    RB_MEETING->setText(tr("生成会议室门锁"));
+    m_labels[0]->setText(tr("楼层"));
+    m_labels[1]->setText(tr("客房类型"));
+    m_labels[2]->setText(tr("门锁序号从"));
+    m_labels[3]->setText(tr("到"));
+    m_labels[4]->setText(tr("房号递增为"));
 }
 
 int TF_autoroom::kind() const
@@ -157,12 +157,12 @@ bool TF_autoroom::leavePage(int index)
 {
     if (index == 1) {
         if (CB_FLOOR->currentIndex() < 0) {
-            MsgBox::info(tr_("请选择楼层！"), this);
+            MsgBox::info(tr("请选择楼层！"), this);
             CB_FLOOR->setFocus();
             return false;
         }
         if (kind() == 1 && CB_ROOMTYPE->currentIndex() < 0) {
-            MsgBox::info(tr_("请选择房间类型！"), this);
+            MsgBox::info(tr("请选择房间类型！"), this);
             CB_ROOMTYPE->setFocus();
             return false;
         }
@@ -172,13 +172,13 @@ bool TF_autoroom::leavePage(int index)
         ED_TO->setText(PadLockRangeField(ED_TO->text()));
         for (QLineEdit* e : {ED_FROM, ED_TO}) {
             if (e->text().isEmpty()) {
-                MsgBox::info(tr_("请输入门锁序号范围！"), this);
+                MsgBox::info(tr("请输入门锁序号范围！"), this);
                 e->setFocus();
                 return false;
             }
         }
         if (ED_TO->text().toInt() < ED_FROM->text().toInt()) {
-            MsgBox::info(tr_("请正确输入房号！"), this);
+            MsgBox::info(tr("请正确输入房号！"), this);
             ED_TO->setFocus();
             return false;
         }
@@ -234,7 +234,7 @@ void TF_autoroom::finish()
     int done = 0;
     for (QTreeWidgetItem* it : ticked) {
         const QString lockNo = it->text(0);
-        setProgressText(tr_("正在生成门锁:%1").arg(lockNo));
+        setProgressText(tr("正在生成门锁:%1").arg(lockNo));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         switch (InsertGeneratedLock(lockNo, kind(), floorId, roomType, department)) {
         case GenerateResult::Inserted:
@@ -245,7 +245,7 @@ void TF_autoroom::finish()
         case GenerateResult::NoFreeId:
             // Stops here; what was inserted stays and the wizard stays open.
             postGenerated();
-            MsgBox::info(tr_("门锁数量达到系统容量！"), this);
+            MsgBox::info(tr("门锁数量达到系统容量！"), this);
             showProgress(false);
             return;
         case GenerateResult::IdFailed:
@@ -259,7 +259,7 @@ void TF_autoroom::finish()
     }
     postGenerated();
     progress()->setValue(progress()->maximum());
-    if (MsgBox::ask(tr_("已成功生成门锁信息！\r\r是否继续生成门锁?"), this)) {
+    if (MsgBox::ask(tr("已成功生成门锁信息！\r\r是否继续生成门锁?"), this)) {
         showProgress(false);
         showPage(1);
     } else {

@@ -324,8 +324,8 @@ void TRegisterForm::refreshButtons()
 {
     const bool editing = m_state != Browsing;
     const bool rows = m_count > 0;
-    B_ADD->setText(editing ? tr_("保存") : tr_("添加"));
-    B_EDIT->setText(editing ? tr_("取消") : tr_("编辑"));
+    B_ADD->setText(editing ? tr("保存") : tr("添加"));
+    B_EDIT->setText(editing ? tr("取消") : tr("编辑"));
     B_EDIT->setEnabled(editing || rows);
     B_ADD->setEnabled(true);
     B_GENERATE->setEnabled(!editing);
@@ -346,10 +346,10 @@ void TRegisterForm::retranslateUi()
 {
     setWindowTitle(tr_(m_title));
     LB_TITLE->setText(tr_(m_title));
-    B_GENERATE->setText(tr_("生成"));
-    B_NEWLOCK->setText(tr_("新锁"));
-    B_DELETE->setText(tr_("删除"));
-    B_EXIT->setText(tr_("退出"));
+    B_GENERATE->setText(tr("生成"));
+    B_NEWLOCK->setText(tr("新锁"));
+    B_DELETE->setText(tr("删除"));
+    B_EXIT->setText(tr("退出"));
     refreshButtons();
     retranslatePanel();
     m_model->headerDataChanged(Qt::Horizontal, 0, qMax(0, m_model->columnCount() - 1));
@@ -379,7 +379,7 @@ bool TRegisterForm::unusedBy(const QString& countSql, const QVariant& key)
         return false;
     }
     if (rows > 0)
-        return refuse(tr_("此数据已被使用！"), nullptr);
+        return refuse(tr("此数据已被使用！"), nullptr);
     return true;
 }
 
@@ -477,7 +477,7 @@ void TRegisterForm::B_DELETEClick()
     const QSqlRecord rec = currentRecord();
     if (rec.isEmpty() || !mayDelete(rec))
         return;
-    if (!MsgBox::ask(tr_("是否删除此记录？"), this))
+    if (!MsgBox::ask(tr("是否删除此记录？"), this))
         return;
     const bool ok = deleteRow(rec);
     reload();
@@ -494,7 +494,7 @@ int TRegisterForm::queryClose()
 {
     if (!isEditing())
         return 1;
-    const auto answer = MsgBox::show(tr_("是否保存所做的更改?"), MsgBox::Question,
+    const auto answer = MsgBox::show(tr("是否保存所做的更改?"), MsgBox::Question,
                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     if (answer == QMessageBox::Cancel)
         return 0;

@@ -110,7 +110,7 @@ void TWizardBase::refreshButtons()
 {
     const bool last = page() == m_pages->count() - 1;
     B_PREV->setEnabled(page() > 0);
-    B_NEXT->setText(last ? tr_("确定(&O)") : tr_("下一步(&N)"));
+    B_NEXT->setText(last ? tr("确定(&O)") : tr("下一步(&N)"));
     B_NEXT->setEnabled(!last || (LV_LIST->topLevelItemCount() > 0 && LV_LIST->isEnabled()));
 }
 
@@ -165,8 +165,8 @@ void TWizardBase::retranslateUi()
     LV_LIST->setHeaderLabels(header);
     if (m_note)
         m_noteLabel->setText(tr_(m_note));
-    B_EXIT->setText(tr_("退 出(&X)"));
-    B_PREV->setText(tr_("上一步(&P)"));
+    B_EXIT->setText(tr("退 出(&X)"));
+    B_PREV->setText(tr("上一步(&P)"));
     refreshButtons();
     retranslatePages();
 }

@@ -38,8 +38,8 @@ void Tf_department::retranslatePanel()
 {
     if (!m_labels[0])
         return;
-    m_labels[0]->setText(tr_("代    码："));
-    m_labels[1]->setText(tr_("名    称："));
+    m_labels[0]->setText(tr("代    码："));
+    m_labels[1]->setText(tr("名    称："));
 }
 
 int Tf_department::changeCode() const
@@ -71,10 +71,10 @@ bool Tf_department::saveRow(bool inserting, QString* code)
 {
     const QString newCode = ED_CODE->text().trimmed();
     if (newCode.isEmpty())
-        return refuse(tr_("请输入代码！"), ED_CODE);
+        return refuse(tr("请输入代码！"), ED_CODE);
     const QString name = ED_NAME->text().trimmed();
     if (name.isEmpty())
-        return refuse(tr_("请输入名称！"), ED_NAME);
+        return refuse(tr("请输入名称！"), ED_NAME);
     int id = m_original.value(QStringLiteral("ZONEID")).toInt();
     if (id == 0) {
         id = NextId(IdKind::Department);
@@ -83,7 +83,7 @@ bool Tf_department::saveRow(bool inserting, QString* code)
             return false;
         }
         if (id == 0) {
-            MsgBox::info(tr_("部门数量达到系统容量！"), this);
+            MsgBox::info(tr("部门数量达到系统容量！"), this);
             return false;
         }
     }

@@ -46,9 +46,9 @@ void Tf_floor::retranslatePanel()
 {
     if (!m_labels[0])
         return;
-    m_labels[0]->setText(tr_("代    码："));
-    m_labels[1]->setText(tr_("名    称："));
-    m_labels[2]->setText(tr_("楼层序号："));
+    m_labels[0]->setText(tr("代    码："));
+    m_labels[1]->setText(tr("名    称："));
+    m_labels[2]->setText(tr("楼层序号："));
 }
 
 int Tf_floor::changeCode() const
@@ -81,7 +81,7 @@ bool Tf_floor::saveRow(bool inserting, QString* code)
 {
     const QString name = ED_NAME->text().trimmed();
     if (name.isEmpty())
-        return refuse(tr_("请输入名称！"), ED_NAME);
+        return refuse(tr("请输入名称！"), ED_NAME);
     int floorId = m_original.value(QStringLiteral("FLOORID")).toInt();
     if (floorId == 0) {
         floorId = NextId(IdKind::Floor);
@@ -90,7 +90,7 @@ bool Tf_floor::saveRow(bool inserting, QString* code)
             return false;
         }
         if (floorId == 0) {
-            MsgBox::info(tr_("楼层数量达到系统容量！"), this);
+            MsgBox::info(tr("楼层数量达到系统容量！"), this);
             return false;
         }
     }
@@ -119,7 +119,7 @@ bool Tf_floor::mayDelete(const QSqlRecord& record)
         return false;
     }
     if (rooms > 0) {
-        MsgBox::info(tr_("此数据已被使用！"), this);
+        MsgBox::info(tr("此数据已被使用！"), this);
         return false;
     }
     return true;
@@ -131,7 +131,7 @@ bool Tf_floor::deleteRow(const QSqlRecord& record)
     case DeleteFloorResult::Deleted:
         return true;
     case DeleteFloorResult::InUse:
-        MsgBox::info(tr_("此数据已被使用！"), this);
+        MsgBox::info(tr("此数据已被使用！"), this);
         break;
     case DeleteFloorResult::Failed:
         MsgBox::error(DeleteErrorText(), this);

@@ -96,10 +96,10 @@ void Tf_room::retranslatePanel()
 {
     if (!m_labels[0])
         return;
-    m_labels[0]->setText(tr_("房    号"));
-    m_labels[1]->setText(tr_("客房名称"));
-    m_labels[2]->setText(tr_("楼    层"));
-    m_labels[3]->setText(tr_("客房类型"));
+    m_labels[0]->setText(tr("房    号"));
+    m_labels[1]->setText(tr("客房名称"));
+    m_labels[2]->setText(tr("楼    层"));
+    m_labels[3]->setText(tr("客房类型"));
 }
 
 QString Tf_room::selectSql() const
@@ -166,15 +166,15 @@ bool Tf_room::saveRow(bool inserting, QString* code)
     const QString lockNo = ED_LOCKNO->text().trimmed();
     const QString name = ED_LOCKNAME->text().trimmed();
     if (lockNo.isEmpty())
-        return refuse(tr_("请输入代码！"), ED_LOCKNO);
+        return refuse(tr("请输入代码！"), ED_LOCKNO);
     if (name.isEmpty())
-        return refuse(tr_("请输入名称！"), ED_LOCKNAME);
+        return refuse(tr("请输入名称！"), ED_LOCKNAME);
     const int floor = CB_FLOOR->currentData().toInt();
     if (CB_FLOOR->currentIndex() < 0 || floor <= 0)
-        return refuse(tr_("请选择楼层！"), CB_FLOOR);
+        return refuse(tr("请选择楼层！"), CB_FLOOR);
     const int roomType = CB_ROOMTYPE->currentData().toInt();
     if (CB_ROOMTYPE->currentIndex() < 0 || roomType <= 0)
-        return refuse(tr_("请选择房间类型！"), CB_ROOMTYPE);
+        return refuse(tr("请选择房间类型！"), CB_ROOMTYPE);
     int times[3];
     TTimeRow* rows[3] = {m_autoOpen, m_open, m_disable};
     for (int i = 0; i < 3; ++i) {
@@ -193,13 +193,13 @@ bool Tf_room::saveRow(bool inserting, QString* code)
             return false;
         }
         if (lockId == 0) {
-            MsgBox::info(tr_("门锁数量达到系统容量！"), this);
+            MsgBox::info(tr("门锁数量达到系统容量！"), this);
             return false;
         }
     }
     const int oldFloor = m_original.value(QStringLiteral("FLOOR")).toInt();
     if (!inserting && oldFloor != 0 && oldFloor != floor) {
-        if (!MsgBox::ask(tr_("更改楼层需重新设置门锁。\r\r是否更改%1的楼层？").arg(lockNo), this))
+        if (!MsgBox::ask(tr("更改楼层需重新设置门锁。\r\r是否更改%1的楼层？").arg(lockNo), this))
             return false;
         m_floorChangedRoom = lockNo;
     }
@@ -237,7 +237,7 @@ bool Tf_room::saveRow(bool inserting, QString* code)
 void Tf_room::afterSave()
 {
     if (!m_floorChangedRoom.isEmpty())
-        MsgBox::info(tr_("更改%1的楼层成功！\r\r请重新设置门锁。").arg(m_floorChangedRoom), this);
+        MsgBox::info(tr("更改%1的楼层成功！\r\r请重新设置门锁。").arg(m_floorChangedRoom), this);
     m_floorChangedRoom.clear();
 }
 
@@ -251,7 +251,7 @@ bool Tf_room::mayDelete(const QSqlRecord& record)
         return false;
     }
     if (cards > 0) {
-        MsgBox::info(tr_("此数据已被使用！"), this);
+        MsgBox::info(tr("此数据已被使用！"), this);
         return false;
     }
     return true;
@@ -263,7 +263,7 @@ bool Tf_room::deleteRow(const QSqlRecord& record)
     case DeleteLockResult::Deleted:
         return true;
     case DeleteLockResult::CardsValid:
-        MsgBox::info(tr_("此数据已被使用！"), this);
+        MsgBox::info(tr("此数据已被使用！"), this);
         break;
     case DeleteLockResult::QueryFailed:
         MsgBox::error(QueryErrorText(), this);
@@ -287,7 +287,7 @@ void Tf_room::generate()
         return;
     }
     if (floors.toInt() == 0) {
-        MsgBox::info(tr_("楼层数据不存在！"), this);
+        MsgBox::info(tr("楼层数据不存在！"), this);
         return;
     }
     const QVariant types =
@@ -297,7 +297,7 @@ void Tf_room::generate()
         return;
     }
     if (types.toInt() == 0) {
-        MsgBox::info(tr_("客房类型数据不存在！"), this);
+        MsgBox::info(tr("客房类型数据不存在！"), this);
         return;
     }
     TF_autoroom wizard(1, this);

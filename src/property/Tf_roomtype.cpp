@@ -63,10 +63,10 @@ void Tf_roomtype::retranslatePanel()
 {
     if (!m_labels[0])
         return;
-    m_labels[0]->setText(tr_("代    码："));
-    m_labels[1]->setText(tr_("名    称："));
-    m_labels[2]->setText(tr_("床    位："));
-    m_labels[3]->setText(tr_("单    价："));
+    m_labels[0]->setText(tr("代    码："));
+    m_labels[1]->setText(tr("名    称："));
+    m_labels[2]->setText(tr("床    位："));
+    m_labels[3]->setText(tr("单    价："));
 }
 
 int Tf_roomtype::changeCode() const
@@ -102,10 +102,10 @@ bool Tf_roomtype::saveRow(bool inserting, QString* code)
 {
     const QString newCode = ED_CODE->text().trimmed();
     if (newCode.isEmpty())
-        return refuse(tr_("请输入代码！"), ED_CODE);
+        return refuse(tr("请输入代码！"), ED_CODE);
     const QString name = ED_NAME->text().trimmed();
     if (name.isEmpty())
-        return refuse(tr_("请输入名称！"), ED_NAME);
+        return refuse(tr("请输入名称！"), ED_NAME);
     int id = m_original.value(QStringLiteral("TYPEID")).toInt();
     if (id == 0) {
         id = NextId(IdKind::RoomType);
@@ -114,7 +114,7 @@ bool Tf_roomtype::saveRow(bool inserting, QString* code)
             return false;
         }
         if (id == 0) {
-            MsgBox::info(tr_("客房类型数量达到系统容量！"), this);
+            MsgBox::info(tr("客房类型数量达到系统容量！"), this);
             return false;
         }
     }

@@ -59,9 +59,9 @@ void Tf_selroom::retranslateExtra()
 {
     if (!GB_OPTION)
         return;
-    GB_OPTION->setTitle(tr_("选项"));
-    CK_FLOOR->setText(tr_("楼    层"));
-    CK_TYPE->setText(tr_("客房类型"));
+    GB_OPTION->setTitle(tr("选项"));
+    CK_FLOOR->setText(tr("楼    层"));
+    CK_TYPE->setText(tr("客房类型"));
 }
 
 void Tf_selroom::setRooms(const QStringList& lockNos)

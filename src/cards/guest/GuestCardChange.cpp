@@ -13,10 +13,11 @@
 #include <algorithm>
 
 namespace {
-QString tr(const char* text)
+// The texts of this file, in one translation context that lupdate can see.
+struct Text
 {
-    return QCoreApplication::translate("GuestIssue", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(GuestIssue)
+};
 
 bool exec(const QString& sql, const SqlArgs& args)
 {
@@ -58,7 +59,7 @@ QString CardStatusText(int cardNo)
 {
     const int status =
         MYDATA->Scalar(QStringLiteral("SELECT STATUS FROM CardInfo WHERE CARDNO=?"), {cardNo}).toInt();
-    return tr("此卡状态是%1！").arg(CardStatusName(status));
+    return Text::tr("此卡状态是%1！").arg(CardStatusName(status));
 }
 
 GuestChangeResult ModifyGuestCard(const ReadResult& read, const IssueRecord& r, const QString& holder,

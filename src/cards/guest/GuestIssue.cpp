@@ -15,10 +15,11 @@
 #include <QSet>
 
 namespace {
-QString tr(const char* text)
+// The texts of this file, in one translation context that lupdate can see.
+struct Text
 {
-    return QCoreApplication::translate("GuestIssue", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(GuestIssue)
+};
 
 // The columns every room list row needs, with the room type joined. Offices and meeting
 // rooms have no room type; the outer join finds them so that they are refused by name.
@@ -149,7 +150,7 @@ void setLocks(IssueRecord& r, const QList<int>& locks)
 
 QString tooManyLocksText()
 {
-    return tr("所选客房连同上级门锁超过%1把，一张卡无法写入！").arg(Build::MaxRoomsPerCard);
+    return Text::tr("所选客房连同上级门锁超过%1把，一张卡无法写入！").arg(Build::MaxRoomsPerCard);
 }
 } // namespace
 
@@ -205,15 +206,15 @@ QString RoomCheckText(RoomCheck check, const QString& lockNo)
     case RoomCheck::QueryFailed:
         return QueryErrorText();
     case RoomCheck::NotFound:
-        return tr("客房 %1 不存在！").arg(lockNo);
+        return Text::tr("客房 %1 不存在！").arg(lockNo);
     case RoomCheck::Locked:
-        return tr("客房 %1 已锁定！").arg(lockNo);
+        return Text::tr("客房 %1 已锁定！").arg(lockNo);
     case RoomCheck::Maintenance:
-        return tr("客房 %1 是维修状态！").arg(lockNo);
+        return Text::tr("客房 %1 是维修状态！").arg(lockNo);
     case RoomCheck::Office:
-        return tr("房间 %1 是办公室！").arg(lockNo);
+        return Text::tr("房间 %1 是办公室！").arg(lockNo);
     case RoomCheck::MeetingRoom:
-        return tr("房间 %1 是会议室！").arg(lockNo);
+        return Text::tr("房间 %1 是会议室！").arg(lockNo);
     }
     return {};
 }
@@ -339,43 +340,44 @@ QString CheckGuestInput(const GuestIssueInput& in, InputField* focus)
     if (!in.group) {
         if (InputHolderRequired && in.holder.trimmed().isEmpty()) {
             f = InputField::Holder;
-            return tr("请输入持卡人！");
+            return Text::tr("请输入持卡人！");
         }
         if (InputIdNoRequired && in.idNo.trimmed().isEmpty()) {
             f = InputField::IdNo;
-            return tr("请输入证件号码！");
+            return Text::tr("请输入证件号码！");
         }
     }
     if (in.modify ? !HasCardRight(CardType::Guest, CardRight::Modify)
                   : !HasCardRight(CardType::Guest, CardRight::Issue))
-        return in.modify ? tr("您没有权限修改%1！").arg(label) : tr("您没有权限发行%1！").arg(label);
+        return in.modify ? Text::tr("您没有权限修改%1！").arg(label)
+                         : Text::tr("您没有权限发行%1！").arg(label);
     f = InputField::Rooms;
     if (in.rooms.isEmpty())
-        return tr("请选择发卡参数！");
+        return Text::tr("请选择发卡参数！");
     if (in.family && !in.group) {
         if (in.rooms.size() < 2)
-            return tr("家庭发卡至少选择2间客房！");
+            return Text::tr("家庭发卡至少选择2间客房！");
         if (in.rooms.size() > GuestRooms)
-            return tr("选择的参数太多！");
+            return Text::tr("选择的参数太多！");
     } else {
         int n = 0;
         for (const GuestRoomRequest& r : in.rooms)
             n += qMax(0, r.cards);
         if (n == 0)
-            return tr("请选择发卡参数！");
+            return Text::tr("请选择发卡参数！");
     }
     f = InputField::EndDate;
     const QDateTime now = Clock::now();
     // A group's check-out must follow its check-in and, like any card, lie ahead.
     if (!in.end.isValid() || in.end <= now || (in.group && (!in.start.isValid() || in.start >= in.end)))
-        return tr("无效的时间范围！");
+        return Text::tr("无效的时间范围！");
     f = InputField::None;
     return {};
 }
 
 QString ExistingGuestText(const QString& lockNo)
 {
-    return tr("%1房间已有在住客人卡, 是否继续发卡 ?").arg(lockNo);
+    return Text::tr("%1房间已有在住客人卡, 是否继续发卡 ?").arg(lockNo);
 }
 
 DeviceJob GuestBuild::job() const
@@ -408,7 +410,7 @@ GuestBuild BuildGuestRecords(const GuestIssueInput& in, const ExistingGuestQuest
     const QDateTime start = (in.group || in.modify) && in.start.isValid() ? in.start : now;
     const QDateTime end = in.end;
     if (in.group ? end < start : end < now) {
-        b.message = tr("有效期限不能小于当前日期！");
+        b.message = Text::tr("有效期限不能小于当前日期！");
         return b;
     }
 
@@ -475,7 +477,7 @@ GuestBuild BuildGuestRecords(const GuestIssueInput& in, const ExistingGuestQuest
 
     if (family) {
         if (in.rooms.size() > Build::MaxRoomsPerCard) {
-            b.message = tr("选择的参数太多！");
+            b.message = Text::tr("选择的参数太多！");
             return b;
         }
         IssueRecord r = r0;
