@@ -706,6 +706,33 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>TChooserBase</name>
+    <message>
+        <source>选中</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>全部选中</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>全部取消</source>
+        <translation>Remove All</translation>
+    </message>
+    <message>
+        <source>确定(&amp;O)</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>取消(&amp;C)</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TDeviceDialog</name>
     <message>
         <source>请插入IC卡...</source>
@@ -1721,6 +1748,30 @@ Create the system database again?</translation>
         <source>您将生成以下楼层信息：</source>
         <translation>The following floors will be generated:</translation>
     </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>楼栋号为</source>
+        <translation>Building no.</translation>
+    </message>
+    <message>
+        <source>起始序号</source>
+        <translation>Starting no.</translation>
+    </message>
+    <message>
+        <source>正在生成楼层:%1</source>
+        <translation>Generating floor: %1</translation>
+    </message>
+    <message>
+        <source>楼层数量达到系统容量！</source>
+        <translation>The number of floors has reached the system limit!</translation>
+    </message>
+    <message>
+        <source>楼层信息生成成功！<byte value="xd"/><byte value="xd"/>是否继续生成楼层信息？</source>
+        <translation>The floors have been generated!<byte value="xd"/><byte value="xd"/>Generate more floors?</translation>
+    </message>
 </context>
 <context>
     <name>TF_autoroom</name>
@@ -1759,6 +1810,62 @@ Create the system database again?</translation>
     <message>
         <source>您将生成以下门锁信息：</source>
         <translation>The following locks will be generated:</translation>
+    </message>
+    <message>
+        <source>生成客房门锁</source>
+        <translation>Generate guest room locks</translation>
+    </message>
+    <message>
+        <source>生成办公室门锁</source>
+        <translation>Generate office locks</translation>
+    </message>
+    <message>
+        <source>生成会议室门锁</source>
+        <translation>Generate meeting room locks</translation>
+    </message>
+    <message>
+        <source>客房类型</source>
+        <translation>Room type</translation>
+    </message>
+    <message>
+        <source>门锁序号从</source>
+        <translation>Lock no. from</translation>
+    </message>
+    <message>
+        <source>到</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>房号递增为</source>
+        <translation>Room no. increment</translation>
+    </message>
+    <message>
+        <source>请选择楼层！</source>
+        <translation>Please select a floor!</translation>
+    </message>
+    <message>
+        <source>请选择房间类型！</source>
+        <translation>Please select a room type!</translation>
+    </message>
+    <message>
+        <source>请输入门锁序号范围！</source>
+        <translation>Please enter the range of lock numbers!</translation>
+    </message>
+    <message>
+        <source>请正确输入房号！</source>
+        <translation>Please enter a valid room no.!</translation>
+    </message>
+    <message>
+        <source>正在生成门锁:%1</source>
+        <translation>Generating lock: %1</translation>
+    </message>
+    <message>
+        <source>门锁数量达到系统容量！</source>
+        <translation>The number of locks has reached the system limit!</translation>
+    </message>
+    <message>
+        <source>已成功生成门锁信息！<byte value="xd"/><byte value="xd"/>是否继续生成门锁?</source>
+        <translation>The locks have been generated!<byte value="xd"/><byte value="xd"/>Generate more locks?</translation>
     </message>
 </context>
 <context>
@@ -1864,6 +1971,53 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>TRegisterForm</name>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>生成</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>新锁</source>
+        <translation>New Lock</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>此数据已被使用！</source>
+        <translation>This record is in use!</translation>
+    </message>
+    <message>
+        <source>是否删除此记录？</source>
+        <translation>Delete this record?</translation>
+    </message>
+    <message>
+        <source>是否保存所做的更改?</source>
+        <translation>Save the changes?</translation>
+    </message>
+</context>
+<context>
     <name>TTimeRow</name>
     <message>
         <source>自动常开</source>
@@ -1891,6 +2045,25 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>TWizardBase</name>
+    <message>
+        <source>确定(&amp;O)</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>下一步(&amp;N)</source>
+        <translation>&amp;Next</translation>
+    </message>
+    <message>
+        <source>退 出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>上一步(&amp;P)</source>
+        <translation>&amp;Previous</translation>
+    </message>
+</context>
+<context>
     <name>Tf_department</name>
     <message>
         <source>部门管理</source>
@@ -1903,6 +2076,26 @@ Create the system database again?</translation>
     <message>
         <source>名称</source>
         <translation>Name</translation>
+    </message>
+    <message>
+        <source>代    码：</source>
+        <translation>Code:</translation>
+    </message>
+    <message>
+        <source>名    称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>请输入代码！</source>
+        <translation>Please enter the code!</translation>
+    </message>
+    <message>
+        <source>请输入名称！</source>
+        <translation>Please enter the name!</translation>
+    </message>
+    <message>
+        <source>部门数量达到系统容量！</source>
+        <translation>The number of departments has reached the system limit!</translation>
     </message>
 </context>
 <context>
@@ -1922,6 +2115,30 @@ Create the system database again?</translation>
     <message>
         <source>楼层序号</source>
         <translation>Floor No.</translation>
+    </message>
+    <message>
+        <source>代    码：</source>
+        <translation>Code:</translation>
+    </message>
+    <message>
+        <source>名    称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>楼层序号：</source>
+        <translation>Floor no.:</translation>
+    </message>
+    <message>
+        <source>请输入名称！</source>
+        <translation>Please enter the name!</translation>
+    </message>
+    <message>
+        <source>楼层数量达到系统容量！</source>
+        <translation>The number of floors has reached the system limit!</translation>
+    </message>
+    <message>
+        <source>此数据已被使用！</source>
+        <translation>This record is in use!</translation>
     </message>
 </context>
 <context>
@@ -2056,6 +2273,58 @@ Create the system database again?</translation>
         <source>禁用时间</source>
         <translation>Disabled Hours</translation>
     </message>
+    <message>
+        <source>房    号</source>
+        <translation>Room No.</translation>
+    </message>
+    <message>
+        <source>客房名称</source>
+        <translation>Room Name</translation>
+    </message>
+    <message>
+        <source>楼    层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>请输入代码！</source>
+        <translation>Please enter the code!</translation>
+    </message>
+    <message>
+        <source>请输入名称！</source>
+        <translation>Please enter the name!</translation>
+    </message>
+    <message>
+        <source>请选择楼层！</source>
+        <translation>Please select a floor!</translation>
+    </message>
+    <message>
+        <source>请选择房间类型！</source>
+        <translation>Please select a room type!</translation>
+    </message>
+    <message>
+        <source>门锁数量达到系统容量！</source>
+        <translation>The number of locks has reached the system limit!</translation>
+    </message>
+    <message>
+        <source>更改楼层需重新设置门锁。<byte value="xd"/><byte value="xd"/>是否更改%1的楼层？</source>
+        <translation>Changing the floor means the lock must be set again.<byte value="xd"/><byte value="xd"/>Change the floor of %1?</translation>
+    </message>
+    <message>
+        <source>更改%1的楼层成功！<byte value="xd"/><byte value="xd"/>请重新设置门锁。</source>
+        <translation>The floor of %1 has been changed!<byte value="xd"/><byte value="xd"/>Please set the lock again.</translation>
+    </message>
+    <message>
+        <source>此数据已被使用！</source>
+        <translation>This record is in use!</translation>
+    </message>
+    <message>
+        <source>楼层数据不存在！</source>
+        <translation>The floor does not exist!</translation>
+    </message>
+    <message>
+        <source>客房类型数据不存在！</source>
+        <translation>The room type does not exist!</translation>
+    </message>
 </context>
 <context>
     <name>Tf_roomtype</name>
@@ -2078,6 +2347,34 @@ Create the system database again?</translation>
     <message>
         <source>单价</source>
         <translation>Price</translation>
+    </message>
+    <message>
+        <source>代    码：</source>
+        <translation>Code:</translation>
+    </message>
+    <message>
+        <source>名    称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>床    位：</source>
+        <translation>Beds:</translation>
+    </message>
+    <message>
+        <source>单    价：</source>
+        <translation>Price:</translation>
+    </message>
+    <message>
+        <source>请输入代码！</source>
+        <translation>Please enter the code!</translation>
+    </message>
+    <message>
+        <source>请输入名称！</source>
+        <translation>Please enter the name!</translation>
+    </message>
+    <message>
+        <source>客房类型数量达到系统容量！</source>
+        <translation>The number of room types has reached the system limit!</translation>
     </message>
 </context>
 <context>
@@ -2108,6 +2405,18 @@ Create the system database again?</translation>
     <message>
         <source>选择的客房</source>
         <translation>Selected Rooms</translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>楼    层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>客房类型</source>
+        <translation>Room type</translation>
     </message>
 </context>
 </TS>
