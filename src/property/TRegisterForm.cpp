@@ -1,5 +1,6 @@
 #include "property/TRegisterForm.h"
 
+#include "cards/CardNumbers.h"
 #include "cards/CardVocabulary.h"
 
 #include "app/Messages.h"
@@ -381,6 +382,16 @@ bool TRegisterForm::unusedBy(const QString& countSql, const QVariant& key)
     if (rows > 0)
         return refuse(tr("此数据已被使用！"), nullptr);
     return true;
+}
+
+int TRegisterForm::newIdentifier(int kind, const QString& fullText)
+{
+    const int id = NextId(kind);
+    if (id < 0)
+        MsgBox::error(ProcessErrorText(), this);
+    else if (id == 0)
+        MsgBox::info(fullText, this);
+    return qMax(id, 0);
 }
 
 bool TRegisterForm::storeFailed()

@@ -145,6 +145,9 @@ protected:
     // The common delete rule: false (after "此数据已被使用！", or the query-failure text)
     // while the counting statement finds rows that still use the key.
     bool unusedBy(const QString& countSql, const QVariant& key);
+    // A new row's identifier from NextId: 0 after the processing-failure text (database)
+    // or `fullText` (every identifier of the kind is taken).
+    int newIdentifier(int kind, const QString& fullText);
     QString tr_(const char* text) const;                      // translate in the register's context
     QVariantMap recordValues(const QSqlRecord& record) const; // upper-case column names
     void refreshStatus();

@@ -77,15 +77,9 @@ bool Tf_department::saveRow(bool inserting, QString* code)
         return refuse(tr("请输入名称！"), ED_NAME);
     int id = m_original.value(QStringLiteral("ZONEID")).toInt();
     if (id == 0) {
-        id = NextId(IdKind::Department);
-        if (id < 0) {
-            MsgBox::error(ProcessErrorText(), this);
+        id = newIdentifier(IdKind::Department, tr("部门数量达到系统容量！"));
+        if (id == 0)
             return false;
-        }
-        if (id == 0) {
-            MsgBox::info(tr("部门数量达到系统容量！"), this);
-            return false;
-        }
     }
     const QVariantMap values{{QStringLiteral("CODE"), newCode}, {QStringLiteral("NAME"), name}};
     bool stored;

@@ -84,15 +84,9 @@ bool Tf_floor::saveRow(bool inserting, QString* code)
         return refuse(tr("请输入名称！"), ED_NAME);
     int floorId = m_original.value(QStringLiteral("FLOORID")).toInt();
     if (floorId == 0) {
-        floorId = NextId(IdKind::Floor);
-        if (floorId < 0) {
-            MsgBox::error(ProcessErrorText(), this);
+        floorId = newIdentifier(IdKind::Floor, tr("楼层数量达到系统容量！"));
+        if (floorId == 0)
             return false;
-        }
-        if (floorId == 0) {
-            MsgBox::info(tr("楼层数量达到系统容量！"), this);
-            return false;
-        }
     }
     const QVariantMap values{{QStringLiteral("CODE"), ED_CODE->text().trimmed()},
                              {QStringLiteral("NAME"), name},

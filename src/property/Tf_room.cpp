@@ -187,15 +187,9 @@ bool Tf_room::saveRow(bool inserting, QString* code)
     }
     int lockId = m_original.value(QStringLiteral("LOCKID")).toInt();
     if (lockId == 0) {
-        lockId = NextId(IdKind::Room);
-        if (lockId < 0) {
-            MsgBox::error(ProcessErrorText(), this);
+        lockId = newIdentifier(IdKind::Room, tr("门锁数量达到系统容量！"));
+        if (lockId == 0)
             return false;
-        }
-        if (lockId == 0) {
-            MsgBox::info(tr("门锁数量达到系统容量！"), this);
-            return false;
-        }
     }
     const int oldFloor = m_original.value(QStringLiteral("FLOOR")).toInt();
     if (!inserting && oldFloor != 0 && oldFloor != floor) {

@@ -108,15 +108,9 @@ bool Tf_roomtype::saveRow(bool inserting, QString* code)
         return refuse(tr("请输入名称！"), ED_NAME);
     int id = m_original.value(QStringLiteral("TYPEID")).toInt();
     if (id == 0) {
-        id = NextId(IdKind::RoomType);
-        if (id < 0) {
-            MsgBox::error(ProcessErrorText(), this);
+        id = newIdentifier(IdKind::RoomType, tr("客房类型数量达到系统容量！"));
+        if (id == 0)
             return false;
-        }
-        if (id == 0) {
-            MsgBox::info(tr("客房类型数量达到系统容量！"), this);
-            return false;
-        }
     }
     QVariantMap values{{QStringLiteral("CODE"), newCode}, {QStringLiteral("NAME"), name}};
     // A stored bed count outside the list is kept as it is.
