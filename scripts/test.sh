@@ -3,6 +3,7 @@
 # stopped whatever happens), then ctest. Exits non-zero on any failure.
 set -euo pipefail
 build="${1:-build}"
+shift || true   # further arguments go to ctest (e.g. -R guest)
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 work=$(mktemp -d /tmp/lockdesk-pg.XXXXXX)
 chmod 755 "$work"
@@ -26,4 +27,4 @@ export LOCKDESK_TEST_PG="127.0.0.1:$port"
 export QT_QPA_PLATFORM=offscreen
 echo "PostgreSQL for tests on 127.0.0.1:$port"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"

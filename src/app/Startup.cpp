@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/AppSession.h"
-#include "app/BuildConfig.h"
+#include "common/BuildConfig.h"
 #include "app/Dispatch.h"
 #include "app/Language.h"
 #include "app/TF_MAIN.h"

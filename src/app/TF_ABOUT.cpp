@@ -1,6 +1,6 @@
 #include "app/TF_ABOUT.h"
 
-#include "app/BuildConfig.h"
+#include "common/BuildConfig.h"
 #include "common/HomeFolder.h"
 #include "data/Dialect.h"
 #include "data/LocalSettings.h"

@@ -1,10 +1,10 @@
 #include "app/TF_MAIN.h"
 
 #include "app/AppSession.h"
-#include "app/BuildConfig.h"
+#include "common/BuildConfig.h"
 #include "app/Dispatch.h"
-#include "app/MainState.h"
-#include "app/Rights.h"
+#include "common/MainState.h"
+#include "users/Rights.h"
 #include "app/TF_ABOUT.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
@@ -540,7 +540,7 @@ void TF_MAIN::showEvent(QShowEvent* e)
 void TF_MAIN::FormShow()
 {
     updateCaptions();
-    m_sender.configure(NetPort, m_stationAddress);
+    m_sender.configure(NetPort, stationAddress());
     ApplyFeatureMenus();
     ApplyRights();
     ApplyAutoErase();
@@ -552,10 +552,15 @@ void TF_MAIN::FormShow()
         OpenChild(WindowKind::RoomStatus);
 }
 
+QHostAddress TF_MAIN::stationAddress() const
+{
+    return m_stationAddress.isNull() ? QHostAddress(LocalSettings::BroadcastAddress()) : m_stationAddress;
+}
+
 void TF_MAIN::setStationAddress(const QHostAddress& address)
 {
     m_stationAddress = address;
-    m_sender.configure(NetPort, m_stationAddress);
+    m_sender.configure(NetPort, stationAddress());
 }
 
 void TF_MAIN::ApplyFeatureMenus()
@@ -985,7 +990,7 @@ void TF_MAIN::handleDataChanged(int code, qint64 param)
     if (code == Msg::ParametersSaved) {
         ApplyFeatureMenus();
         ApplyAutoErase();
-        m_sender.configure(NetPort, m_stationAddress);
+        m_sender.configure(NetPort, stationAddress());
     }
     if (LocalSettings::DatabaseKind() == 2 && IsStationCode(code))
         m_sender.send(code, quint32(param));

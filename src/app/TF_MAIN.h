@@ -1,6 +1,6 @@
 #pragma once
-#include "app/Datagram.h"
-#include "app/Messages.h"
+#include "common/Datagram.h"
+#include "common/Messages.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -56,6 +56,7 @@ public:
     void setRestartHook(std::function<bool()> hook) { m_restart = std::move(hook); }
     // Where station datagrams go (default: LocalSettings::BroadcastAddress()).
     void setStationAddress(const QHostAddress& address);
+    QHostAddress stationAddress() const;
 
 protected:
     bool event(QEvent* e) override;

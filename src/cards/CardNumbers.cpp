@@ -1,6 +1,6 @@
 #include "cards/CardNumbers.h"
 
-#include "app/BuildConfig.h"
+#include "common/BuildConfig.h"
 #include "cards/CardVocabulary.h"
 #include "common/Text.h"
 #include "data/Database.h"

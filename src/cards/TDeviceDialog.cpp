@@ -1,6 +1,6 @@
 #include "cards/TDeviceDialog.h"
 
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "cards/CardErrors.h"
 #include "cards/TDeviceThread.h"
 #include "common/MsgBox.h"

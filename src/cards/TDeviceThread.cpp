@@ -1,8 +1,8 @@
 #include "cards/TDeviceThread.h"
 
-#include "app/BuildConfig.h"
-#include "app/Messages.h"
-#include "app/Rights.h"
+#include "common/BuildConfig.h"
+#include "common/Messages.h"
+#include "users/Rights.h"
 #include "cards/CardErrors.h"
 #include "cards/CardNumbers.h"
 #include "cards/CardVocabulary.h"

@@ -1,7 +1,7 @@
 #include "cards/TF_CardParameter.h"
 
-#include "app/BuildConfig.h"
-#include "app/Messages.h"
+#include "common/BuildConfig.h"
+#include "common/Messages.h"
 #include "cards/CardErrors.h"
 #include "cards/DeviceJob.h"
 #include "cards/encoder/Encoder.h"

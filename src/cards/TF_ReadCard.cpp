@@ -1,6 +1,6 @@
 #include "cards/TF_ReadCard.h"
 
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "cards/CardVocabulary.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"

@@ -1,6 +1,6 @@
 #include "data/CardCodes.h"
 
-#include "app/BuildConfig.h"
+#include "common/BuildConfig.h"
 #include "data/Database.h"
 
 #include <QRandomGenerator>

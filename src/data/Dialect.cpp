@@ -1,6 +1,6 @@
 #include "data/Dialect.h"
 
-#include "app/BuildConfig.h"
+#include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "data/Database.h"
 #include "data/LocalSettings.h"

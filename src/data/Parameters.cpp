@@ -1,6 +1,6 @@
 #include "data/Parameters.h"
 
-#include "app/BuildConfig.h"
+#include "common/BuildConfig.h"
 #include "cards/encoder/Encoder.h"
 #include "common/Feedback.h"
 #include "common/Text.h"

@@ -1,6 +1,6 @@
 #include "data/TF_Lock_Parameter.h"
 
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "cards/CardVocabulary.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"

@@ -1,7 +1,7 @@
 #include "data/TF_Parameter.h"
 
-#include "app/BuildConfig.h"
-#include "app/Messages.h"
+#include "common/BuildConfig.h"
+#include "common/Messages.h"
 #include "cards/CardVocabulary.h"
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"

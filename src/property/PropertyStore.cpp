@@ -1,6 +1,6 @@
 #include "property/PropertyStore.h"
 
-#include "app/BuildConfig.h"
+#include "common/BuildConfig.h"
 #include "common/Text.h"
 #include "data/Database.h"
 

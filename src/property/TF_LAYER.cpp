@@ -1,6 +1,6 @@
 #include "property/TF_LAYER.h"
 
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Parameters.h"

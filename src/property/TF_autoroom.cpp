@@ -1,6 +1,6 @@
 #include "property/TF_autoroom.h"
 
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "property/PropertyStore.h"

@@ -3,7 +3,7 @@
 #include "cards/CardNumbers.h"
 #include "cards/CardVocabulary.h"
 
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "property/PropertyStore.h"

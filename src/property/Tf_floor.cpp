@@ -1,6 +1,6 @@
 #include "property/Tf_floor.h"
 
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "property/PropertyStore.h"
 #include "property/TF_autofloor.h"

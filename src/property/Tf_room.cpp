@@ -1,6 +1,6 @@
 #include "property/Tf_room.h"
 
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "property/PropertyStore.h"
 #include "property/TF_autoroom.h"

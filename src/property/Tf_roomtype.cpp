@@ -1,6 +1,6 @@
 #include "property/Tf_roomtype.h"
 
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "cards/CardNumbers.h"
 #include "common/MsgBox.h"
 #include "property/PropertyStore.h"

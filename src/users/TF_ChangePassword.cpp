@@ -1,6 +1,6 @@
 #include "users/TF_ChangePassword.h"
 
-#include "app/BuildConfig.h"
+#include "common/BuildConfig.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"

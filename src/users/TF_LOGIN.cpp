@@ -1,6 +1,6 @@
 #include "users/TF_LOGIN.h"
 
-#include "app/BuildConfig.h"
+#include "common/BuildConfig.h"
 #include "cards/CardErrors.h"
 #include "cards/CardVocabulary.h"
 #include "cards/encoder/Encoder.h"

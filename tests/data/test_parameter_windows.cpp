@@ -1,7 +1,7 @@
 // The system-parameter and function-parameter windows: every control to its column and back.
 #include "TestDb.h"
 
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "cards/encoder/NullEncoder.h"
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"

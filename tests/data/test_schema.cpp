@@ -1,6 +1,6 @@
 // Schema ladder, default rows, parameter loading and the start-up purge, on both back ends.
 #include "TestDb.h"
-#include "app/BuildConfig.h"
+#include "common/BuildConfig.h"
 #include "cards/encoder/NullEncoder.h"
 #include "common/Clock.h"
 #include "data/Database.h"

@@ -1,6 +1,6 @@
 #include "PropertyFixture.h"
 #include "TestDb.h"
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "property/TF_LAYER.h"

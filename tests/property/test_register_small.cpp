@@ -1,6 +1,6 @@
 #include "PropertyFixture.h"
 #include "TestDb.h"
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "cards/CardNumbers.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"

@@ -1,6 +1,6 @@
 #include "cards/guest/GuestCardChange.h"
 
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "cards/CardErrors.h"
 #include "cards/CardNumbers.h"
 #include "cards/CardVocabulary.h"

@@ -1,8 +1,8 @@
 #include "cards/guest/GuestIssue.h"
 
-#include "app/BuildConfig.h"
-#include "app/Messages.h"
-#include "app/Rights.h"
+#include "common/BuildConfig.h"
+#include "common/Messages.h"
+#include "users/Rights.h"
 #include "cards/CardVocabulary.h"
 #include "common/Clock.h"
 #include "common/DateStamp.h"

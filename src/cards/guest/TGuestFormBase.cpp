@@ -1,7 +1,7 @@
 #include "cards/guest/TGuestFormBase.h"
 
-#include "app/Messages.h"
-#include "app/Rights.h"
+#include "common/Messages.h"
+#include "users/Rights.h"
 #include "cards/CardVocabulary.h"
 #include "cards/TF_DevExe.h"
 #include "cards/TF_ReadCard.h"

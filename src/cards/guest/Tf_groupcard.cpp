@@ -1,6 +1,6 @@
 #include "cards/guest/Tf_groupcard.h"
 
-#include "app/Rights.h"
+#include "users/Rights.h"
 #include "cards/CardVocabulary.h"
 #include "common/Clock.h"
 #include "common/MsgBox.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "cards/guest/TGuestFormBase.h"
 
 class QDateEdit;

@@ -1,7 +1,7 @@
 #include "cards/guest/Tf_guestcard.h"
 
-#include "app/BuildConfig.h"
-#include "app/Rights.h"
+#include "common/BuildConfig.h"
+#include "users/Rights.h"
 #include "cards/CardErrors.h"
 #include "cards/CardVocabulary.h"
 #include "cards/guest/GuestCardChange.h"

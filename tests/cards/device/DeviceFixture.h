@@ -1,7 +1,7 @@
 #pragma once
 #include "TestDb.h"
-#include "app/Messages.h"
-#include "app/Rights.h"
+#include "common/Messages.h"
+#include "users/Rights.h"
 #include "cards/CardVocabulary.h"
 #include "cards/DeviceJob.h"
 #include "cards/TF_DevExe.h"

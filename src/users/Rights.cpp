@@ -1,4 +1,4 @@
-#include "app/Rights.h"
+#include "users/Rights.h"
 
 #include "data/Database.h"
 

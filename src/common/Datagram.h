@@ -20,7 +20,7 @@ class StationSender
 public:
     StationSender();
     ~StationSender();
-    // Port NetPort; address from LocalSettings::BroadcastAddress() unless given.
+    // Port NetPort; the caller passes the broadcast address setting (255.255.255.255 when none).
     void configure(int port, const QHostAddress& address = QHostAddress());
     // Failures are ignored: the other stations simply re-read later.
     bool send(int code, quint32 param);

@@ -1,6 +1,6 @@
-#include "app/Messages.h"
+#include "common/Messages.h"
 
-#include "app/MainState.h"
+#include "common/MainState.h"
 
 #include <QCoreApplication>
 

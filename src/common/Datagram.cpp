@@ -1,6 +1,5 @@
-#include "app/Datagram.h"
+#include "common/Datagram.h"
 
-#include "data/LocalSettings.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -45,7 +44,7 @@ StationSender::~StationSender()
 void StationSender::configure(int port, const QHostAddress& address)
 {
     m_port = port;
-    m_address = address.isNull() ? QHostAddress(LocalSettings::BroadcastAddress()) : address;
+    m_address = address;
     if (m_address.isNull())
         m_address = QHostAddress::Broadcast;
 }

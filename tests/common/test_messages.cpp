@@ -1,5 +1,5 @@
-#include "app/Datagram.h"
-#include "app/Messages.h"
+#include "common/Datagram.h"
+#include "common/Messages.h"
 
 #include <QSignalSpy>
 #include <QTest>
