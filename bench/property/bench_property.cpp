@@ -1,6 +1,7 @@
-// Opens the guest-room window and the room chooser over a generated hotel of 5,000 rooms on
-// 60 floors and reports the time to the first painted data. With --screenshots DIR it also
-// writes pictures of the room window, the lock wizard and the hierarchy window.
+// Opens the guest-room window and the room chooser over a generated hotel (5,000 rooms on
+// 60 floors, 500 of them occupied) and reports the time to the first painted data. With --screenshots DIR it
+// also writes pictures of the room window, the lock wizard and the hierarchy window.
+#include "BenchHotel.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
@@ -25,46 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-bool generateHotel(TMYDATA* db)
-{
-    Transaction t(db);
-    for (int f = 1; f <= 60; ++f)
-        if (!db->ExecSql(QStringLiteral("INSERT INTO Floor (FLOORID,CODE,NAME,FLOOR) VALUES (?,?,?,?)"),
-                         {f, QStringLiteral("00%1").arg(f, 2, 10, QLatin1Char('0')),
-                          QStringLiteral("%1楼").arg(f), (f - 1) % 64 + 1}))
-            return false;
-    db->ExecSql(QStringLiteral("INSERT INTO RoomType (TYPEID,CODE,NAME,BEDS) VALUES (1,'01','标准间',2)"));
-    db->ExecSql(QStringLiteral("INSERT INTO RoomType (TYPEID,CODE,NAME,BEDS) VALUES (2,'02','套间',2)"));
-    QSqlQuery q(db->SQLDATA());
-    q.prepare(QStringLiteral(
-        "INSERT INTO Room (LOCKID,LOCKNO,LOCKNAME,PARENT,ROOMTYPE,LOCKCARD,FLOOR,DEPARTMENT,STATUS,"
-        "LOCKFLAG,AUTOOPENTIME,OPENTIME,DISABLETIME,FIREFLAG,DETECTFLAG,LOCKKIND,PMSNO) "
-        "VALUES (?,?,?,?,?,1000,?,0,?,0,?,0,0,0,0,1,?)"));
-    int id = 0;
-    for (int f = 1; f <= 60 && id < 5000; ++f) {
-        for (int r = 1; r <= 84 && id < 5000; ++r) {
-            ++id;
-            const QString no =
-                QStringLiteral("%1%2").arg(f, 2, 10, QLatin1Char('0')).arg(r, 2, 10, QLatin1Char('0'));
-            // Every 20th room is the parent of the next one, every 50th under maintenance.
-            const int parent = (r % 20 == 2) ? id - 1 : 0;
-            for (const QVariant& v :
-                 {QVariant(id), QVariant(no), QVariant(no), QVariant(parent), QVariant(1 + r % 2),
-                  QVariant(f), QVariant(r % 50 == 0 ? 4 : 0), QVariant(r % 3 ? 0 : 36928), QVariant(no)})
-                q.addBindValue(v);
-            if (!q.exec())
-                return false;
-        }
-    }
-    // Valid guest cards on every 10th room.
-    for (int c = 1; c <= 500; ++c)
-        if (!db->ExecSql(QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS) VALUES (?,9,1)"),
-                         {c}) ||
-            !db->ExecSql(QStringLiteral("INSERT INTO CardLock (CARDNO,LOCKID) VALUES (?,?)"), {c, c * 10}))
-            return false;
-    return t.commit();
-}
 
 template <class F> qint64 median(F run)
 {
@@ -95,10 +56,18 @@ int main(int argc, char** argv)
     HomeFolder::set(home.path());
     TMYDATA db;
     MYDATA = &db;
+    BenchHotel hotel;
+    hotel.rooms = 5000;
+    hotel.floors = 60;
+    hotel.cards = 5000; // the newest tenth valid: 500 occupied rooms
+    hotel.validShare = 10;
+    hotel.bookings = 0;
+    hotel.openingRecords = 0;
+    QString error;
     if (!db.OpenSqlite(home.filePath(QStringLiteral("LockData.db")), false) || !Schema::CreateAll(&db) ||
-        !generateHotel(&db)) {
+        !hotel.generate(&db, &error)) {
         std::fprintf(stderr, "bench_property: cannot build the hotel: %s\n",
-                     qPrintable(db.LastProviderError()));
+                     qPrintable(error.isEmpty() ? db.LastProviderError() : error));
         return 1;
     }
     HotelName = QStringLiteral("LockDesk 酒店");
@@ -130,8 +99,8 @@ int main(int argc, char** argv)
         return ms;
     });
     QTextStream out(stdout);
-    out << "room_window_5000_ms: " << roomMs << " ms\n";
-    out << "room_chooser_5000_ms: " << chooserMs << " ms\n";
+    out << "room_window_5000_ms: " << roomMs << " ms (" << hotel.describe() << ")\n";
+    out << "room_chooser_5000_ms: " << chooserMs << " ms (" << hotel.describe() << ")\n";
     out.flush();
 
     const int at = QCoreApplication::arguments().indexOf(QStringLiteral("--screenshots"));
