@@ -15,9 +15,13 @@ echo "Stop it with Ctrl+C."
 disp=":$(( (RANDOM % 400) + 100 ))"
 Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb $vnc 2>/dev/null || true' EXIT
-vnc=""
+trap 'kill $xvfb $wm $vnc 2>/dev/null || true' EXIT
+wm=""; vnc=""
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${disp#:}" ] && break; sleep 0.1; done
+# A window manager gives every window its title bar (titles carry results such as
+# "发行客人卡[0101]成功！") and lets windows be moved and maximised, as on a desktop.
+DISPLAY="$disp" openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
 x11vnc -display "$disp" -localhost -rfbport "$port" -forever -nopw -quiet >/dev/null 2>&1 &
 vnc=$!
 DISPLAY="$disp" "$exe" "$@"
