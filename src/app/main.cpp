@@ -1,5 +1,6 @@
 #include "app/AppSession.h"
 #include "app/Startup.h"
+#include "common/DeskStyle.h"
 
 #include <QApplication>
 
@@ -13,5 +14,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LockDesk"));
     QApplication::setOrganizationName(QStringLiteral("LockDesk"));
+    ApplyDeskStyle(app);
     return RunLockDesk(app);
 }
