@@ -1,15 +1,15 @@
 #include "cards/guest/TGuestFormBase.h"
 
-#include "common/Messages.h"
-#include "users/Rights.h"
 #include "cards/CardVocabulary.h"
 #include "cards/TF_DevExe.h"
 #include "cards/TF_ReadCard.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
 #include "property/Tf_selroom.h"
+#include "users/Rights.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -223,6 +223,9 @@ void TGuestFormBase::finishLayout(QWidget* fields, bool withModifyButtons)
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setSizes({760, 520}); // the access lists need room for three columns of names
+    m_accessPane = right;
+    m_split = split;
+    showAccessPane();
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -338,6 +341,7 @@ void TGuestFormBase::fillDoors()
     cl_door->setProperty("filled", true);
     pn_door->setVisible(DoorFlag != 0 && cl_door->count() > 0);
     layOutColumns(cl_door);
+    showAccessPane();
 }
 
 void TGuestFormBase::fillDoorZones()
@@ -360,6 +364,7 @@ void TGuestFormBase::fillLifts()
     // Guest lift floors are a multi-channel lift feature.
     pn_lift->setVisible(LiftFlag >= 2 && cl_lift->count() > 0);
     layOutColumns(cl_lift);
+    showAccessPane();
 }
 
 void TGuestFormBase::fillLiftZones()
@@ -370,6 +375,20 @@ void TGuestFormBase::fillLiftZones()
     fillZones(cl_liftzone, zones);
     cl_liftzone->setVisible(!zones.isEmpty());
     layOutColumns(cl_liftzone);
+}
+
+// Without passages and lifts the room list takes the whole width, so that all its columns
+// show without scrolling on a 1024 x 768 screen.
+void TGuestFormBase::showAccessPane()
+{
+    if (!m_accessPane)
+        return;
+    const bool shown = !pn_door->isHidden() || !pn_lift->isHidden();
+    if (shown == !m_accessPane->isHidden())
+        return;
+    m_accessPane->setVisible(shown);
+    if (shown)
+        m_split->setSizes({760, 520});
 }
 
 void TGuestFormBase::layOutColumns(QListWidget* list)

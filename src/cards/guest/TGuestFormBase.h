@@ -19,6 +19,8 @@ class QVBoxLayout;
 // room choice, the card count, breakfast and parking choices, the door, door-zone, lift-floor
 // and lift-zone lists with their menus, the button bar and its keys, the close query and the
 // refills on data changes. Codes travel as item data; labels are only shown.
+class QSplitter;
+
 class TGuestFormBase : public QWidget
 {
     Q_OBJECT
@@ -43,6 +45,7 @@ public:
     QListWidget* liftZoneList() const { return cl_liftzone; }
     QGroupBox* doorPanel() const { return pn_door; }
     QGroupBox* liftPanel() const { return pn_lift; }
+    QWidget* accessPane() const { return m_accessPane; }
     QPushButton* issueButton() const { return B_ISSUE; }
 
     // The rooms listed and their counts, in list order.
@@ -109,6 +112,9 @@ protected:
     QListWidget* cl_door;
     QListWidget* cl_doorzone;
     QGroupBox* pn_lift;
+    QWidget* m_accessPane = nullptr; // pn_door and pn_lift, hidden with both
+    QSplitter* m_split = nullptr;
+    void showAccessPane();
     QListWidget* cl_lift;
     QListWidget* cl_liftzone;
     QPushButton* B_ISSUE;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QTreeWidget>
@@ -135,6 +136,25 @@ private slots:
         QCOMPARE(w.doorList()->item(0)->checkState(), Qt::Unchecked);
         QCOMPARE(w.doorList()->item(1)->checkState(), Qt::Checked);
         QCOMPARE(w.liftList()->item(0)->text(), QStringLiteral("三楼"));
+    }
+
+    // Without passages and lifts the room list gets the whole width: at 1024 x 768 every
+    // column shows without a horizontal scroll bar.
+    void roomListTakesTheWidthWithoutAccessLists()
+    {
+        DoorFlag = 0;
+        LiftFlag = 1;
+        Tf_guestcard w;
+        w.resize(1024, 768);
+        for (const char* r : {"101", "102"})
+            typeRoom(w, QString::fromLatin1(r));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.accessPane()->isHidden());
+        QTRY_VERIFY(!w.roomList()->horizontalScrollBar()->isVisible());
+        DoorFlag = 1;
+        Tf_guestcard withDoors;
+        QVERIFY(!withDoors.accessPane()->isHidden());
     }
 
     void refilledListsKeepTheirTicks()
