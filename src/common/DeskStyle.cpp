@@ -1,4 +1,5 @@
 #include "common/DeskStyle.h"
+#include "common/AccessibleNames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,4 +36,5 @@ public:
 void ApplyDeskStyle(QApplication& app)
 {
     app.setStyle(new DeskStyle(QApplication::style()->name()));
+    InstallAccessibleNames(app);
 }

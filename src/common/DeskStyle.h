@@ -7,4 +7,5 @@ class QApplication;
 // popup as tall as the screen covering the window's buttons (the floor-number list has 64
 // entries).
 constexpr int ComboVisibleItems = 16;
+// Also ties every window's labels to their fields (common/AccessibleNames.h).
 void ApplyDeskStyle(QApplication& app);
