@@ -12,6 +12,8 @@
 #include "property/Tf_floor.h"
 #include "property/Tf_room.h"
 #include "property/Tf_roomtype.h"
+#include "reports/Tf_breakfast.h"
+#include "reports/Tf_loginlog.h"
 #include "users/TF_ChangePassword.h"
 
 #include <QHash>
@@ -92,4 +94,7 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::LockHierarchy, [](QWidget* p) { return new TF_LAYER(p); });
     RegisterWindow(WindowKind::GuestCards, [](QWidget* p) { return new Tf_guestcard(p); });
     RegisterWindow(WindowKind::GroupCards, [](QWidget* p) { return new Tf_groupcard(p); });
+    RegisterWindow(WindowKind::LoginLog, [](QWidget* p) { return new Tf_loginlog(p); });
+    RegisterWindow(WindowKind::BreakfastStats, [](QWidget* p) { return new Tf_zctj(p); });
+    RegisterWindow(WindowKind::BreakfastQuery, [](QWidget* p) { return new Tf_zccx(p); });
 }

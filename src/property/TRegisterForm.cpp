@@ -73,11 +73,13 @@ QVariant TRegisterModel::data(const QModelIndex& index, int role) const
     }
     if (role != Qt::DisplayRole)
         return {};
+    const Column& c = m_columns.at(index.column());
+    if (c.rowText)
+        return c.rowText(rowRecord(index.row()));
     const int fi = m_fieldIndex.value(index.column(), -1);
     if (fi < 0)
         return {};
     const QVariant v = QSqlQueryModel::data(createIndex(index.row(), fi), Qt::DisplayRole);
-    const Column& c = m_columns.at(index.column());
     if (c.text)
         return c.text(v);
     return v.toString().trimmed();

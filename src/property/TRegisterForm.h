@@ -13,9 +13,9 @@ class QStackedWidget;
 class QStatusBar;
 class QTableView;
 
-// The grid model of a register window: the rows of the register's query, fetched lazily,
-// shown through the register's column list (field, caption, optional text function) and
-// painted in the three grid colours.
+// The grid model of register and query windows: the rows of the window's query, fetched
+// lazily, shown through the window's column list (field, caption, optional text function of
+// the value or of the whole row) and painted in the three grid colours.
 class TRegisterModel : public QSqlQueryModel
 {
     Q_OBJECT
@@ -26,9 +26,17 @@ public:
         const char* caption;                          // translated in the register's context
         std::function<QString(const QVariant&)> text; // empty: the value as text
         bool visible = true;
+        // A calculated column: its text from the whole row (field then only names the column).
+        std::function<QString(const QSqlRecord&)> rowText;
         Column(const QString& f, const char* c, std::function<QString(const QVariant&)> t = {}, bool v = true)
             : field(f), caption(c), text(std::move(t)), visible(v)
         {
+        }
+        static Column calculated(const QString& f, const char* c, std::function<QString(const QSqlRecord&)> t)
+        {
+            Column col(f, c);
+            col.rowText = std::move(t);
+            return col;
         }
     };
     explicit TRegisterModel(const char* context, QObject* parent = nullptr);

@@ -1,0 +1,37 @@
+#include "common/DisplayText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+QString dateFormat()
+{
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
+QString timeFormat()
+{
+    // Qt's long time format carries the time zone ("t", "tt" ...): drop it with its blank.
+    QString f = QLocale().timeFormat(QLocale::LongFormat);
+    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
+    f.replace(zone, QStringLiteral(" "));
+    return f.trimmed();
+}
+} // namespace
+
+QString DateDisplayText(const QDate& d)
+{
+    return d.isValid() ? QLocale().toString(d, dateFormat()) : QString();
+}
+
+QString DateTimeDisplayText(const QDateTime& t)
+{
+    if (!t.isValid())
+        return {};
+    if (t.time() == QTime(0, 0))
+        return DateDisplayText(t.date());
+    return DateDisplayText(t.date()) + QLatin1Char(' ') + QLocale().toString(t.time(), timeFormat());
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+// How a date-time reads in grids, reports and exports: the locale's short date with a
+// four-digit year, then its long time without the time zone; midnight shows the date only.
+// An invalid date-time reads as the empty text.
+QString DateTimeDisplayText(const QDateTime& t);
+// The date part alone, in the same form.
+QString DateDisplayText(const QDate& d);
