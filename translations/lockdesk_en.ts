@@ -511,6 +511,25 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>Export</name>
+    <message>
+        <source>无法创建工作簿</source>
+        <translation>The workbook could not be created</translation>
+    </message>
+    <message>
+        <source>制表人：%1</source>
+        <translation>Prepared by: %1</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1</source>
+        <translation>Cannot write the file %1</translation>
+    </message>
+    <message>
+        <source>%1 不是本程序发布的网页，不能追加。</source>
+        <translation>%1 is not a page published by this program; nothing can be appended to it.</translation>
+    </message>
+</context>
+<context>
     <name>GuestIssue</name>
     <message>
         <source>此卡状态是%1！</source>
@@ -647,6 +666,17 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>ReportForm</name>
+    <message>
+        <source>制表人：%1</source>
+        <translation>Prepared by: %1</translation>
+    </message>
+    <message>
+        <source>打印日期：</source>
+        <translation>Printed: </translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <source>系统找不到指定的文件。</source>
@@ -730,6 +760,13 @@ Create a new database?</translation>
     <message>
         <source>取消(&amp;C)</source>
         <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TDateRange</name>
+    <message>
+        <source>到</source>
+        <translation>to</translation>
     </message>
 </context>
 <context>
@@ -1617,6 +1654,29 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>TF_SELECOLUMN</name>
+    <message>
+        <source>报表选项</source>
+        <translation>Report Options</translation>
+    </message>
+    <message>
+        <source>报表标题</source>
+        <translation>Report title</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Web发布参数</source>
+        <translation>Web Publishing</translation>
+    </message>
+</context>
+<context>
     <name>TF_SQLPRO</name>
     <message>
         <source>连接向导</source>
@@ -1708,6 +1768,29 @@ Create the system database again?</translation>
     <message>
         <source>智能门锁管理系统</source>
         <translation>Smart Lock Management System</translation>
+    </message>
+</context>
+<context>
+    <name>TF_WebColumn</name>
+    <message>
+        <source>无效的文件名！</source>
+        <translation>Invalid file name!</translation>
+    </message>
+    <message>
+        <source>HTML File (*.htm)</source>
+        <translation>HTML File (*.htm)</translation>
+    </message>
+    <message>
+        <source>文 件 名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>覆盖现有文件</source>
+        <translation>Overwrite existing file</translation>
+    </message>
+    <message>
+        <source>追加到现有文件</source>
+        <translation>Append to existing file</translation>
     </message>
 </context>
 <context>
@@ -1869,6 +1952,51 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>TF_excel</name>
+    <message>
+        <source>正在发送数据 %1/%2</source>
+        <translation>Sending data %1/%2</translation>
+    </message>
+    <message>
+        <source>是否取消当前操作？</source>
+        <translation>Cancel the current operation?</translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation>Sending Data</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation>Sending data failed!</translation>
+    </message>
+    <message>
+        <source>报表</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>正在发布数据，请稍侯...</source>
+        <translation>Publishing data, please wait...</translation>
+    </message>
+    <message>
+        <source>正在生成报表格式，请稍侯...</source>
+        <translation>Preparing the report layout, please wait...</translation>
+    </message>
+    <message>
+        <source>数据已保存到文件：
+%1</source>
+        <translation>The data was saved to the file:
+%1</translation>
+    </message>
+    <message>
+        <source>数据超过工作表的最大行数 %1，请缩小查询范围后再发送。</source>
+        <translation>The data exceeds the %1 rows a worksheet can hold; narrow the query and send again.</translation>
+    </message>
+</context>
+<context>
     <name>TGuestFormBase</name>
     <message>
         <source>房号</source>
@@ -1968,6 +2096,33 @@ Create the system database again?</translation>
     <message>
         <source>数据库未连接</source>
         <translation>The database is not connected</translation>
+    </message>
+</context>
+<context>
+    <name>TQueryForm</name>
+    <message>
+        <source>您没有安装打印机，不能打印报表。</source>
+        <translation>No printer is installed; the report cannot be printed.</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Query</translation>
+    </message>
+    <message>
+        <source>报表</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>&amp;Excel</source>
+        <translation>&amp;Excel</translation>
+    </message>
+    <message>
+        <source>&amp;Web</source>
+        <translation>&amp;Web</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
     </message>
 </context>
 <context>
@@ -2240,6 +2395,53 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>Tf_loginlog</name>
+    <message>
+        <source>登录日志</source>
+        <translation>Login Log</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>登录时间从</source>
+        <translation>Login time from</translation>
+    </message>
+    <message>
+        <source>流水号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>全名</source>
+        <translation>Full name</translation>
+    </message>
+    <message>
+        <source>工作站</source>
+        <translation>Workstation</translation>
+    </message>
+    <message>
+        <source>操作系统用户</source>
+        <translation>System user</translation>
+    </message>
+    <message>
+        <source>登录时间</source>
+        <translation>Login time</translation>
+    </message>
+    <message>
+        <source>退出时间</source>
+        <translation>Logout time</translation>
+    </message>
+    <message>
+        <source>操作员登录日志</source>
+        <translation>Operator Login Log</translation>
+    </message>
+    <message>
+        <source>记录统计：</source>
+        <translation>Records: </translation>
+    </message>
+</context>
+<context>
     <name>Tf_room</name>
     <message>
         <source>客房管理</source>
@@ -2417,6 +2619,88 @@ Create the system database again?</translation>
     <message>
         <source>客房类型</source>
         <translation>Room type</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_zccx</name>
+    <message>
+        <source>早餐查询</source>
+        <translation>Breakfast List</translation>
+    </message>
+    <message>
+        <source>日期从</source>
+        <translation>Date from</translation>
+    </message>
+    <message>
+        <source>卡号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>房号</source>
+        <translation>Room No.</translation>
+    </message>
+    <message>
+        <source>使用人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>起始时间</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>截止时间</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>使用人次</source>
+        <translation>Breakfasts served</translation>
+    </message>
+    <message>
+        <source>早餐人次</source>
+        <translation>Breakfasts</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>早餐记录报表</source>
+        <translation>Breakfast Record Report</translation>
+    </message>
+    <message>
+        <source>早餐统计：</source>
+        <translation>Breakfast total: </translation>
+    </message>
+</context>
+<context>
+    <name>Tf_zctj</name>
+    <message>
+        <source>早餐统计</source>
+        <translation>Breakfast Statistics</translation>
+    </message>
+    <message>
+        <source>日期从</source>
+        <translation>Date from</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>人次</source>
+        <translation>Breakfasts</translation>
+    </message>
+    <message>
+        <source>早餐统计报表</source>
+        <translation>Breakfast Statistics Report</translation>
+    </message>
+    <message>
+        <source>早餐统计：</source>
+        <translation>Breakfast total: </translation>
     </message>
 </context>
 </TS>
