@@ -89,6 +89,9 @@ void TDateRange::retranslateUi()
 {
     m_check->setText(QCoreApplication::translate(m_context, m_caption));
     m_toLabel->setText(tr("到"));
+    // The from-date is named by the check box before it ("…从"), the to-date by "到".
+    m_from->setAccessibleName(m_check->text());
+    m_to->setAccessibleName(m_check->text() + QLatin1Char(' ') + m_toLabel->text());
 }
 
 // ---- QueryColumn ---------------------------------------------------------------------
