@@ -27,7 +27,8 @@ int fail(const QString& message)
     return 2;
 }
 
-QString cardTypeName(int nibble)
+// The name of a card type 1..18 (the type nibble when the card code names no type).
+QString cardTypeName(int type)
 {
     static const char* names[] = {"",
                                   "系统卡 (system card)",
@@ -37,15 +38,18 @@ QString cardTypeName(int nibble)
                                   "楼层卡 (floor card)",
                                   "清洁卡 (cleaning card)",
                                   "维修卡 (maintenance card)",
-                                  "职员卡 (staff or lift card)",
+                                  "职员卡 (staff card)",
                                   "客人卡 (guest card)",
-                                  "备用卡 (backup or reference card)",
+                                  "备用卡 (backup card)",
                                   "时钟卡 (clock card)",
                                   "会议卡 (meeting card)",
                                   "注销卡 (erase card)",
                                   "中止卡 (stop card)",
-                                  "数据卡 (data card)"};
-    return nibble >= 1 && nibble <= 15 ? QString::fromUtf8(names[nibble]) : QStringLiteral("unknown");
+                                  "数据卡 (data card)",
+                                  "引用卡 (reference card)",
+                                  "电梯卡 (lift card)",
+                                  "部门卡 (department card)"};
+    return type >= 1 && type <= 18 ? QString::fromUtf8(names[type]) : QStringLiteral("unknown");
 }
 
 QString statusText(uint32_t rc)
@@ -121,7 +125,19 @@ struct Tool
         const uint32_t rc = CardLayout::readCard(card, cfg, &c);
         if (rc != Success)
             return statusText(rc);
-        return QStringLiteral("%1 no. %2").arg(cardTypeName(c.nibble())).arg(c.cardNumber());
+        return QStringLiteral("%1 no. %2").arg(cardTypeName(typeOf(c))).arg(c.cardNumber());
+    }
+
+    // The card type the card code names; the nibble itself when no code matches.
+    int typeOf(const CardContent& c) const
+    {
+        const int type = LockModel::cardTypeOf(codes, c.nibble(), c.cardCode);
+        return type != 0 ? type : c.nibble();
+    }
+
+    QString named(const QString& name, const QString& what, int id) const
+    {
+        return name.isEmpty() ? QStringLiteral("%1 %2").arg(what).arg(id) : QStringLiteral("%1 (%2 %3)").arg(name, what).arg(id);
     }
 };
 
@@ -170,7 +186,8 @@ int cmdShow(Tool& t, uint32_t uid)
         return 0;
     }
     const int n = c.nibble();
-    out << "Card:           " << cardTypeName(n) << ", type nibble " << n << Qt::endl;
+    const int type = t.typeOf(c);
+    out << "Card:           " << cardTypeName(type) << ", type nibble " << n << Qt::endl;
     out << "Card number:    " << c.cardNumber() << Qt::endl;
     out << "Card code:      " << c.cardCode << Qt::endl;
     if (n == CardLayout::DataCardNibble) {
@@ -184,23 +201,79 @@ int cmdShow(Tool& t, uint32_t uid)
             << QString::number(c.liftByte, 16).toUpper() << "h" << Qt::endl;
         out << "Valid:          " << timeText(c.start) << " - " << timeText(c.end) << Qt::endl;
     }
-    if (n == 8 || n == 9 || n == 10) {
-        QStringList rooms;
-        for (uint16_t id : c.lockIds()) {
-            const QString no = t.dbOpen ? t.loader.roomNumber(id) : QString();
-            rooms << (no.isEmpty() ? QStringLiteral("lock %1").arg(id)
-                                   : QStringLiteral("%1 (lock %2)").arg(no).arg(id));
-        }
-        out << "Rooms:          " << (rooms.isEmpty() ? QStringLiteral("-") : rooms.join(", ")) << Qt::endl;
+    if (CardLayout::isStaffType(n)) {
+        const int startByte = uint8_t(c.blockA[2]), endByte = uint8_t(c.blockA[3]);
+        out << "Daily hours:    "
+            << (endByte == 0 ? QStringLiteral("all day")
+                             : QStringLiteral("%1:%2 - %3:%4")
+                                   .arg(startByte / 8, 2, 10, QLatin1Char('0'))
+                                   .arg(startByte % 8 * 10, 2, 10, QLatin1Char('0'))
+                                   .arg(endByte / 8, 2, 10, QLatin1Char('0'))
+                                   .arg(endByte % 8 * 10, 2, 10, QLatin1Char('0')))
+            << Qt::endl;
+        QStringList rights;
+        if (c.flag & 0x80)
+            rights << QStringLiteral("开反锁 (opens a deadlocked door)");
+        if (c.flag & 0x40)
+            rights << QStringLiteral("设置常开 (may set normally-open)");
+        out << "Rights:         " << (rights.isEmpty() ? QStringLiteral("-") : rights.join(", ")) << Qt::endl;
     }
-    if (n == 5 || n == 6) {
+    switch (type) {
+    case 4:
+    case 7:
+        out << "Opens:          every room lock" << Qt::endl;
+        break;
+    case 5:
+    case 6: {
         QStringList floors;
         for (uint8_t f : c.floorIds())
-            floors << QString::number(f);
-        out << "Floors:         " << (floors.isEmpty() ? QStringLiteral("-") : floors.join(", ")) << Qt::endl;
+            floors << t.named(t.dbOpen ? t.loader.floorName(f) : QString(), QStringLiteral("floor"), f);
+        out << "Opens floors:   " << (floors.isEmpty() ? QStringLiteral("-") : floors.join(", ")) << Qt::endl;
+        break;
     }
-    if (c.blockC.left(8).count('\0') != 8)
-        out << "Passage bits:   " << c.blockC.left(8).toHex(' ').toUpper() << Qt::endl;
+    case 17:
+        out << "Opens:          passages and lift floors only" << Qt::endl;
+        break;
+    case 18: {
+        const int dept = uint8_t(c.blockB[0]);
+        out << "Department:     "
+            << t.named(t.dbOpen ? t.loader.departmentName(dept) : QString(), QStringLiteral("department"), dept)
+            << Qt::endl;
+        break;
+    }
+    case 8:
+    case 9:
+    case 10:
+    case 16: {
+        QStringList rooms;
+        for (uint16_t id : c.lockIds())
+            rooms << t.named(t.dbOpen ? t.loader.roomNumber(id) : QString(), QStringLiteral("lock"), id);
+        out << (type == 8 ? "Offices:        " : "Rooms:          ")
+            << (rooms.isEmpty() ? QStringLiteral("-") : rooms.join(", ")) << Qt::endl;
+        break;
+    }
+    }
+    if (c.blockC.left(16).count('\0') != 16) {
+        QStringList doors, lifts;
+        for (int bit = 0; bit < 64; ++bit) {
+            if (uint8_t(c.blockC[bit / 8]) & (1 << (bit % 8)))
+                doors << t.named(t.dbOpen ? t.loader.passageName(bit + 1) : QString(), QStringLiteral("passage"), bit + 1);
+            if (uint8_t(c.blockC[8 + bit / 8]) & (1 << (bit % 8)))
+                lifts << t.named(t.dbOpen ? t.loader.liftFloorName(bit + 1) : QString(), QStringLiteral("port"), bit + 1);
+        }
+        const bool all = c.blockC.left(16).count(char(0xFF)) == 16;
+        out << "Passages:       " << (all ? QStringLiteral("all") : doors.isEmpty() ? QStringLiteral("-") : doors.join(", ")) << Qt::endl;
+        out << "Lift floors:    " << (all ? QStringLiteral("all") : lifts.isEmpty() ? QStringLiteral("-") : lifts.join(", ")) << Qt::endl;
+    }
+    const int lost = qMin<int>(uint8_t(c.blockA[8]), 5);
+    if (n != CardLayout::DataCardNibble && lost > 0) {
+        QStringList entries;
+        for (int i = 0; i < lost; ++i) {
+            const QByteArray e = c.blockA.mid(16 + 8 * i, 8);
+            entries << QStringLiteral("slot %1 from erase number %2").arg((uint8_t(e[1]) & 0x7F) + 1).arg(CardLayout::u16(e, 2));
+        }
+        out << "Lost masters:   " << entries.join("; ") << Qt::endl;
+    }
     QList<QByteArray> records;
     if (n == CardLayout::DataCardNibble) {
         const uint32_t r =
@@ -307,8 +380,11 @@ int cmdOpenOrCollect(Tool& t, const QCommandLineParser& p, uint32_t uid, bool co
         CardRecords::readDataCard(CardRecords::imageReader(card), t.cfg.section1, nullptr, &records);
         out << "collected " << records.size() << " records from " << lock.config().name << Qt::endl;
     } else {
-        const LockModel::Decision d = lock.present(&card, at);
+        bool toggled = false;
+        const LockModel::Decision d = p.isSet("twice") ? lock.presentTwice(&card, at, &toggled) : lock.present(&card, at);
         out << d.text() << Qt::endl;
+        if (toggled)
+            out << (lock.normallyOpen() ? "NORMALLY OPEN: on" : "NORMALLY OPEN: off") << Qt::endl;
         status = d.open ? 0 : 1;
     }
     if (card.image() != before && !t.store.save(card, &error))
@@ -325,6 +401,11 @@ int cmdLog(Tool& t, const QCommandLineParser& p)
     if (!loadLock(t, p, &lock, &statePath, &error))
         return fail(error);
     for (const LockModel::Attempt& a : lock.log()) {
+        if (a.event != LockModel::CardEvent) {
+            out << a.at.toString("yyyy-MM-dd HH:mm") << "  event " << a.event
+                << (a.event == LockModel::DeadlockOn ? "  deadlocked" : "  deadlock withdrawn") << Qt::endl;
+            continue;
+        }
         const CardContent c = CardLayout::parseRecord(a.keyData);
         out << a.at.toString("yyyy-MM-dd HH:mm") << "  nibble " << c.nibble() << " no. " << c.cardNumber()
             << "  "
@@ -332,6 +413,37 @@ int cmdLog(Tool& t, const QCommandLineParser& p)
                        : QStringLiteral("DENIED: ") + LockModel::reasonText(a.reason))
             << Qt::endl;
     }
+    return 0;
+}
+
+int cmdDeadlock(Tool& t, const QCommandLineParser& p, const QString& onOff)
+{
+    if (onOff != QLatin1String("on") && onOff != QLatin1String("off"))
+        return fail(QStringLiteral("deadlock needs: --lock ID on|off"));
+    if (p.isSet("door"))
+        return fail(QStringLiteral("passages have no deadlock; name a room lock with --lock ID"));
+    QString error, statePath;
+    QDateTime at;
+    LockModel lock;
+    if (!atArg(p, &at, &error) || !loadLock(t, p, &lock, &statePath, &error))
+        return fail(error);
+    lock.setDeadlock(onOff == QLatin1String("on"), at);
+    if (!saveLock(lock, statePath, &error))
+        return fail(error);
+    out << lock.config().name << (lock.deadlocked() ? " is deadlocked" : " is not deadlocked") << Qt::endl;
+    return 0;
+}
+
+int cmdState(Tool& t, const QCommandLineParser& p)
+{
+    QString error, statePath;
+    LockModel lock;
+    if (!loadLock(t, p, &lock, &statePath, &error))
+        return fail(error);
+    out << "Lock:           " << lock.config().name << Qt::endl;
+    out << "Deadlocked:     " << (lock.deadlocked() ? "yes" : "no") << Qt::endl;
+    out << "Normally open:  " << (lock.normallyOpen() ? "yes" : "no") << Qt::endl;
+    out << "Log:            " << lock.log().size() << " entries" << Qt::endl;
     return 0;
 }
 
@@ -381,7 +493,10 @@ int main(int argc, char** argv)
         "  open UID --lock ID [--at T]     hold the card to a lock: OPEN (0) or DENIED: reason (1)\n"
         "  open UID --door ID [--at T]     the same at a passage\n"
         "  collect UID --lock ID           the data card collects the lock's log\n"
-        "  log --lock ID                   the lock's attempts\n"
+        "  log --lock ID                   the lock's attempts and events\n"
+        "  open UID --lock ID --twice      the card held twice: may toggle normally-open\n"
+        "  deadlock --lock ID on|off       bolt the room from inside, or withdraw the bolt\n"
+        "  state --lock ID | --door ID     deadlock and normally-open state of the lock\n"
         "  fault remove | code HEX | clear the next encoder write or operation fails"));
     p.addHelpOption();
     p.addOption({"home", "Home folder (else $LOCKDESK_HOME, else the user's data folder).", "DIR"});
@@ -390,7 +505,8 @@ int main(int argc, char** argv)
     p.addOption({"lock", "Lock id (Room.LOCKID).", "ID"});
     p.addOption({"door", "Passage id (CommonDoor.DOORID).", "ID"});
     p.addOption({"at", "Time of the attempt, \"yyyy-MM-dd HH:mm\" (default: now).", "TIME"});
-    p.addPositionalArgument("command", "new, list, put, take, show, open, collect, log, fault");
+    p.addOption({"twice", "Hold the card to the lock twice in a row."});
+    p.addPositionalArgument("command", "new, list, put, take, show, open, collect, log, deadlock, state, fault");
     if (!p.parse(app.arguments()))
         return fail(p.errorText());
     if (p.isSet("help")) {
@@ -416,6 +532,10 @@ int main(int argc, char** argv)
         return cmdFault(args);
     if (cmd == QLatin1String("log"))
         return cmdLog(t, p);
+    if (cmd == QLatin1String("deadlock"))
+        return cmdDeadlock(t, p, args.value(1));
+    if (cmd == QLatin1String("state"))
+        return cmdState(t, p);
     if (cmd == QLatin1String("list")) {
         if (!t.loadInstallation(false, &error))
             return fail(error);

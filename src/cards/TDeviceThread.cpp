@@ -597,7 +597,10 @@ void TDeviceThread::IssueJob()
                         const HolderSlot slot =
                             ClaimHolderSlot(type, number, keyFlag, r.zoneId(), r.doorUserNo(),
                                             r.doorEraseNo(), r.bedNo(), r.eraseNo());
-                        if (slot.bed <= 0)
+                        // Maintenance and lift cards have no holder slot: they keep the
+                        // window's numbers, 0 included.
+                        const bool preset = type == CardType::Maintenance || type == CardType::Lift;
+                        if (slot.bed < 0 || (slot.bed == 0 && !preset))
                             return NoSlot;
                         bed = slot.bed;
                         r.setBedNo(slot.bed);
@@ -618,7 +621,7 @@ void TDeviceThread::IssueJob()
             m_pendingCardNo = number;
             if (hasHolderSlot(type)) {
                 // On the card the slot counts from 0; bit 7 marks a high bed.
-                r.setBedNo(((bed - 1) & 0xFF) | (r.highBed() ? 0x80 : 0));
+                r.setBedNo((bed > 0 ? (bed - 1) & 0xFF : 0) | (r.highBed() ? 0x80 : 0));
                 r.setDoorUserNo(r.doorUserNo() - 1);
             }
             if (m_cancel.load())

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 namespace {
 int reduce(qint64 code)
@@ -42,9 +43,26 @@ int newCodeIn(TMYDATA* db, int cardType)
     if (rows < 0)
         return 0;
     db->Q_CardCode.close();
+    // Card types that share a key nibble (staff, lift and department cards; backup and
+    // reference cards) are told apart by their codes: a new code never repeats a sibling's.
+    QVariantList siblings;
+    for (const QList<int>& group : {QList<int>{8, 17, 18}, QList<int>{10, 16}})
+        if (group.contains(cardType))
+            for (int t : group)
+                if (t != cardType)
+                    siblings << t;
+    QSet<int> taken;
+    if (!siblings.isEmpty()) {
+        if (db->OpenQuery(db->Q_CardCode, QStringLiteral("SELECT KEYCODE FROM CardCode WHERE CARDTYPE IN (?)"),
+                          {QVariant(siblings)}) < 0)
+            return 0;
+        for (bool row = !db->Q_CardCode.eof(); row; row = db->Q_CardCode.next())
+            taken.insert(reduce(db->Q_CardCode.toLongLong(QStringLiteral("KEYCODE"))));
+        db->Q_CardCode.close();
+    }
     // A fresh code from the system's secure source; never 0, which marks "no code".
     int code = 0;
-    while (code == 0)
+    while (code == 0 || taken.contains(code))
         code = reduce(QRandomGenerator::system()->generate());
     const bool ok =
         rows > 0

@@ -296,6 +296,28 @@ bool EnsureDefaultRows()
         insertGroup(rights);
     }
 
+    // 6. Reference, lift and department cards came after the upgrade ladder's rights: an
+    // upgraded database's administrators get them once, like a new database's. Rows that
+    // exist (whatever their mark) stay as they are.
+    const QStringList admins = Build::MifareFlag == 1 ? QStringList{QStringLiteral("Admin"), QStringLiteral("system")}
+                                                      : QStringList{QStringLiteral("Admin")};
+    for (const QString& admin : admins) {
+        const QVariant user =
+            db->Scalar(QStringLiteral("SELECT USERNAME FROM USERS WHERE USERNAME=?"), {admin}, &ok);
+        if (!ok || user.isNull())
+            continue;
+        for (int type = 16; type <= 18; ++type) { // reference, lift, department
+            const int has = db->Scalar(QStringLiteral("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME=? AND "
+                                                      "CARDTYPE=?"),
+                                       {user, type}, &ok)
+                                .toInt();
+            if (ok && has == 0 &&
+                !db->ExecSql(QStringLiteral("INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES (?,?,15)"),
+                             {user, type}))
+                qWarning("default rows: %s", qPrintable(db->LastProviderError()));
+        }
+    }
+
     Feedback::hideWait();
     return true;
 }

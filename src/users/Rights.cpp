@@ -26,6 +26,32 @@ bool ReadRoleParameter(int role, QString* parameter)
     return true;
 }
 
+int DefaultCardRight(int role, int cardType)
+{
+    if (cardType < 1 || cardType > 18)
+        return 0;
+    if (cardType == 16)
+        cardType = 10;
+    else if (cardType == 17 || cardType == 18)
+        cardType = 8;
+    if (role == 2)
+        return 15;
+    switch (cardType) {
+    case 9:
+    case 13:
+    case 14:
+    case 15:
+        return 15;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 12:
+        return role == 1 ? 15 : 8;
+    }
+    return 8;
+}
+
 bool HasCardRight(int cardType, int mask)
 {
     if (cardType < 0 || cardType >= CardRightsSize)

@@ -20,6 +20,11 @@ constexpr int Erase = 4;
 constexpr int Read = 8;
 } // namespace CardRight
 constexpr int CardRightsSize = 24;
+
+// The card-type rights a new user gets by default for card types 1..18 (0 outside) by role
+// (2 administrator, 1 duty manager, 0 reception, 100+ custom): reference cards like backup
+// cards, lift and department cards like staff cards.
+int DefaultCardRight(int role, int cardType);
 extern int CardRights[CardRightsSize];
 
 // True when all bits of mask are set for the card type (false for types outside 0..23).

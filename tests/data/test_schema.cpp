@@ -154,6 +154,43 @@ private slots:
         QCOMPARE(db->Scalar("SELECT COUNT(*) FROM SysPara").toInt(), 1);
     }
 
+    void upgradedDatabaseGetsTheLaterCardTypeRights()
+    {
+        // An old database: administrators with the rights of types 1..15 only, and one
+        // operator-made row for lift cards that must stay as it is.
+        TestDb t(114, false);
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        TMYDATA* db = t.db();
+        QVERIFY(db->ExecSql("INSERT INTO Version (DBVER) VALUES (114)"));
+        QVERIFY(db->ExecSql("INSERT INTO SysPara (HOTELNAME) VALUES ('H')"));
+        QVERIFY(db->ExecSql("INSERT INTO LockPara (KEYFLAG) VALUES (96)"));
+        QVERIFY(db->ExecSql("INSERT INTO CardRight (CARDTYPE,UNLOCKFLAG,NOFLAG,LIFTFLAG) VALUES (9,0,0,5)"));
+        QVERIFY(db->ExecSql("INSERT INTO USERPRIV (PRIV,PARAMETER) VALUES (2,'1')"));
+        for (const char* user : {"admin", "system", "clerk"})
+            QVERIFY(db->ExecSql("INSERT INTO USERS (USERNAME,FULLNAME,USERPRIV,USERFLAG) VALUES (?,?,2,0)",
+                                {QString(user), QString(user)}));
+        for (int type = 1; type <= 15; ++type)
+            QVERIFY(db->ExecSql("INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES ('admin',?,15)",
+                                {type}));
+        QVERIFY(db->ExecSql("INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES ('admin',17,8)"));
+        QVERIFY(UpgradeSchema());
+        const auto mark = [&](const char* user, int type) {
+            return db->Scalar("SELECT ACCESSMARK FROM UserAccessCard WHERE USERNAME=? AND CARDTYPE=?",
+                              {QString(user), type});
+        };
+        for (int start = 0; start < 2; ++start) { // a second start changes nothing
+            QVERIFY(db->OpenQuery(db->QPARA, "SELECT * FROM SysPara") == 1);
+            QVERIFY(EnsureDefaultRows());
+            QCOMPARE(mark("Admin", 16).toInt(), 15);
+            QCOMPARE(mark("Admin", 17).toInt(), 8);
+            QCOMPARE(mark("Admin", 18).toInt(), 15);
+            QCOMPARE(mark("system", 16).isNull(), Build::MifareFlag != 1);
+            QVERIFY(mark("clerk", 16).isNull());
+            QCOMPARE(db->Scalar("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME='Admin'").toInt(), 18);
+            QCOMPARE(version(db), 115);
+        }
+    }
+
     void loadParametersClampsAndPushesToEncoder_data()
     {
         QTest::addColumn<int>("guestRooms");

@@ -10,6 +10,7 @@
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"
 #include "data/Database.h"
+#include "users/Rights.h"
 #include "data/Parameters.h"
 #include "users/Login.h"
 #include "users/Password.h"
@@ -129,6 +130,27 @@ class TestLogin : public QObject
     std::unique_ptr<TestDb> m_db;
 
 private slots:
+    void newUserCardRightsByRole_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QList<int>>("marks"); // administrator, duty manager, reception, custom role
+        QTest::newRow("master") << 4 << QList<int>{15, 8, 8, 8};
+        QTest::newRow("floor") << 5 << QList<int>{15, 15, 8, 8};
+        QTest::newRow("guest") << 9 << QList<int>{15, 15, 15, 15};
+        QTest::newRow("reference like backup") << 16 << QList<int>{15, 8, 8, 8};
+        QTest::newRow("lift like staff") << 17 << QList<int>{15, 15, 8, 8};
+        QTest::newRow("department like staff") << 18 << QList<int>{15, 15, 8, 8};
+        QTest::newRow("none beyond 18") << 19 << QList<int>{0, 0, 0, 0};
+    }
+    void newUserCardRightsByRole()
+    {
+        QFETCH(int, type);
+        QFETCH(QList<int>, marks);
+        QCOMPARE((QList<int>{DefaultCardRight(2, type), DefaultCardRight(1, type), DefaultCardRight(0, type),
+                             DefaultCardRight(100, type)}),
+                 marks);
+    }
+
     void initTestCase()
     {
         InitTestSupport();

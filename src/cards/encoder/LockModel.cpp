@@ -60,6 +60,8 @@ const char* reasonKey(LockModel::Reason r)
         return "disabled";
     case R::Erased:
         return "erased";
+    case R::Deadlocked:
+        return "deadlocked";
     }
     return "none";
 }
@@ -96,6 +98,8 @@ QString LockModel::reasonText(Reason r)
         return QStringLiteral("lock disabled at this time");
     case Reason::Erased:
         return QStringLiteral("erased: a newer card of this holder slot was used here");
+    case Reason::Deadlocked:
+        return QStringLiteral("deadlocked from inside");
     }
     return QString();
 }
@@ -129,10 +133,12 @@ LockModel::Decision LockModel::check(const MifareCard& card, const QDateTime& at
         d.reason = Reason::TypeNotAllowed;
         return d;
     }
-    if (m_cfg.cardCodes.value(nibble) != c.cardCode) {
+    const int type = cardTypeOf(nibble, c.cardCode);
+    if (type == 0) {
         d.reason = Reason::WrongCardCode;
         return d;
     }
+    d.cardType = type;
 
     // Is the card meant for this lock, and which erase counter guards it here.
     if (m_cfg.kind == LockConfig::Passage) {
@@ -146,7 +152,7 @@ LockModel::Decision LockModel::check(const MifareCard& card, const QDateTime& at
         else
             d.family = 100, d.zone = 1, d.slot = c.doorSlot();
     } else {
-        switch (nibble) {
+        switch (type) {
         case 4:
             d.family = 4, d.zone = 1, d.slot = c.slot();
             break;
@@ -160,7 +166,17 @@ LockModel::Decision LockModel::check(const MifareCard& card, const QDateTime& at
             break;
         case 7:
             break; // maintenance cards open every lock and carry no erase number
-        default:   // 8 staff, 9 guest, 10 backup
+        case 17:   // lift cards open lifts and passages only
+            d.reason = Reason::NotThisLock;
+            return d;
+        case 18: // block B byte 0 is the department, never a lock id
+            if (m_cfg.departmentId == 0 || uint8_t(c.blockB[0]) != m_cfg.departmentId) {
+                d.reason = Reason::NotThisLock;
+                return d;
+            }
+            d.family = 100, d.zone = 1, d.slot = c.doorSlot();
+            break;
+        default: // 8 staff, 9 guest, 10 backup, 16 reference
             if (!c.lockIds().contains(m_cfg.lockId)) {
                 d.reason = Reason::NotThisLock;
                 return d;
@@ -195,8 +211,53 @@ LockModel::Decision LockModel::check(const MifareCard& card, const QDateTime& at
         d.reason = Reason::Erased;
         return d;
     }
+    // Bolted from inside: only a card allowed to unlock a deadlock (flag bit 7) opens.
+    if (m_deadlocked && m_cfg.kind == LockConfig::RoomLock && (c.flag & 0x80) == 0) {
+        d.reason = Reason::Deadlocked;
+        return d;
+    }
     d.open = true;
     return d;
+}
+
+int LockModel::cardTypeOf(const QHash<int, uint16_t>& codes, int nibble, uint16_t cardCode)
+{
+    QList<int> types{nibble};
+    if (nibble == 8)
+        types << 17 << 18;
+    else if (nibble == 10)
+        types << 16;
+    for (int t : types)
+        if (codes.contains(t) && codes.value(t) == cardCode)
+            return t;
+    return 0;
+}
+
+void LockModel::setDeadlock(bool on, const QDateTime& at)
+{
+    if (m_deadlocked == on)
+        return;
+    m_deadlocked = on;
+    Attempt a;
+    a.at = at;
+    a.keyData = QByteArray(3, '\0');
+    a.event = on ? DeadlockOn : DeadlockOff;
+    m_log << a;
+}
+
+LockModel::Decision LockModel::presentTwice(MifareCard* card, const QDateTime& at, bool* toggled)
+{
+    *toggled = false;
+    const Decision first = present(card, at);
+    if (!first.open)
+        return first;
+    const Decision second = present(card, at);
+    CardContent c;
+    if (second.open && CardLayout::readCard(*card, m_cfg.card, &c) == Success && (c.flag & 0x40) != 0) {
+        m_normallyOpen = !m_normallyOpen;
+        *toggled = true;
+    }
+    return second;
 }
 
 LockModel::Decision LockModel::decide(const MifareCard& card, const QDateTime& at) const
@@ -222,6 +283,13 @@ LockModel::Decision LockModel::present(MifareCard* card, const QDateTime& at)
     }
     if (!d.open)
         return d;
+    if (m_deadlocked && m_cfg.kind == LockConfig::RoomLock) {
+        m_deadlocked = false; // the card withdrew the bolt
+        Attempt off = a;
+        off.open = false; // an event, not a second opening
+        off.event = DeadlockOff;
+        m_log << off;
+    }
     if (d.family != 0)
         remember(d.family, d.zone, d.slot, d.family == 100 ? c.doorEraseNo : c.eraseNo);
     // A floor, cleaning or department card may carry lost master cards: their slots get
@@ -347,10 +415,13 @@ QJsonObject LockModel::saveState() const
         log.append(QJsonObject{{"at", a.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                                {"key", QString::fromLatin1(a.keyData.toHex().toUpper())},
                                {"open", a.open},
+                               {"event", a.event},
                                {"reason", QString::fromLatin1(reasonKey(a.reason))}});
     return QJsonObject{{"seen", seen},
                        {"log", log},
                        {"collected", m_collected},
+                       {"deadlocked", m_deadlocked},
+                       {"normallyOpen", m_normallyOpen},
                        {"battery", m_batteryTenths},
                        {"batteryPercent", m_batteryPercent}};
 }
@@ -368,13 +439,16 @@ void LockModel::loadState(const QJsonObject& o)
         a.at = QDateTime::fromString(e.value("at").toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         a.keyData = QByteArray::fromHex(e.value("key").toString().toLatin1()).leftJustified(3, '\0').left(3);
         a.open = e.value("open").toBool();
-        for (int r = int(Reason::None); r <= int(Reason::Erased); ++r)
+        a.event = e.value("event").toInt();
+        for (int r = int(Reason::None); r <= int(Reason::Deadlocked); ++r)
             if (e.value("reason").toString() == QLatin1String(reasonKey(Reason(r))))
                 a.reason = Reason(r);
         if (a.at.isValid())
             m_log << a;
     }
     m_collected = qBound(0, o.value("collected").toInt(), int(m_log.size()));
+    m_deadlocked = o.value("deadlocked").toBool();
+    m_normallyOpen = o.value("normallyOpen").toBool();
     m_batteryTenths = o.value("battery").toInt(60);
     m_batteryPercent = o.value("batteryPercent").toInt(100);
 }

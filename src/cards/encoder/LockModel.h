@@ -30,7 +30,7 @@ struct LockConfig
     uint16_t disableTime = 0;       // TimeRange: cards other than master cards are refused in it
     QString name;                   // room number or passage code, for messages
     CardConfig card;                // installation identity, key sectors and key
-    QHash<int, uint16_t> cardCodes; // card code per card type nibble
+    QHash<int, uint16_t> cardCodes; // card code per card type 1..18 (types sharing a nibble differ)
 };
 
 class LockModel
@@ -52,6 +52,14 @@ public:
         OutsideHours, // the card's daily time range
         LockDisabled, // the lock's disabled time range
         Erased,       // a newer card of the same holder slot was used here
+        Deadlocked,   // bolted from inside: only a card that may unlock a deadlock opens
+    };
+    // Lock events in the log besides card attempts.
+    enum Event
+    {
+        CardEvent = 0,
+        DeadlockOn = 136,  // bolted from inside
+        DeadlockOff = 137, // the bolt withdrawn by a card
     };
     static QString reasonText(Reason r);
 
@@ -60,6 +68,7 @@ public:
         bool open = false;
         Reason reason = Reason::None;
         int family = 0, zone = 0, slot = 0; // the erase counter that was checked (family 0: none)
+        int cardType = 0;                   // the card type the card code named (0: unknown)
         QString text() const
         {
             return open ? QStringLiteral("OPEN") : QStringLiteral("DENIED: ") + reasonText(reason);
@@ -72,6 +81,7 @@ public:
         QByteArray keyData; // 3 bytes; zeros when the card could not be read
         bool open = false;
         Reason reason = Reason::None;
+        int event = CardEvent;
     };
 
     explicit LockModel(const LockConfig& cfg = LockConfig());
@@ -83,6 +93,18 @@ public:
     // A card held to the lock: decides, remembers, logs, and on opening writes a card-held
     // record onto a staff-type card (the image changes then).
     Decision present(MifareCard* card, const QDateTime& at);
+    // The same card held to the lock twice in a row: the second opening toggles the
+    // normally-open state when the card may set it (flag bit 6). *toggled tells whether it did.
+    Decision presentTwice(MifareCard* card, const QDateTime& at, bool* toggled);
+
+    // The bolt thrown from inside (on) or withdrawn by hand (off); logged as lock events.
+    void setDeadlock(bool on, const QDateTime& at);
+    bool deadlocked() const { return m_deadlocked; }
+    bool normallyOpen() const { return m_normallyOpen; }
+
+    // The card type a card's nibble and card code stand for at this lock; 0 when none.
+    int cardTypeOf(int nibble, uint16_t cardCode) const { return cardTypeOf(m_cfg.cardCodes, nibble, cardCode); }
+    static int cardTypeOf(const QHash<int, uint16_t>& codes, int nibble, uint16_t cardCode);
 
     // Hands the log to a data card: 0, or 0xFFFF1001 when the card is not a data card of this
     // installation, or the card's read error. A data card whose bed byte has bit 4 set gets
@@ -110,6 +132,8 @@ private:
     QMap<QString, uint16_t> m_seen; // "family:zone:slot" -> highest erase number
     QList<Attempt> m_log;
     int m_collected = 0; // openings already handed to a data card
+    bool m_deadlocked = false;
+    bool m_normallyOpen = false;
     int m_batteryTenths = 60;
     int m_batteryPercent = 100;
 };

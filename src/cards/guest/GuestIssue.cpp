@@ -250,11 +250,12 @@ bool LoadIssuableRooms(const QStringList& lockNos, QList<GuestRoom>* out)
 
 // ---------------------------------------------------------------- doors and lifts
 
-bool LoadGuestDoors(QList<AccessItem>* out)
+bool LoadDoorList(QList<AccessItem>* out, bool guestOnly)
 {
     out->clear();
-    Dataset q(MYDATA, QStringLiteral("q_guestdoors"));
-    if (q.open(QStringLiteral("SELECT * FROM CommonDoor WHERE GUESTDISABLE=0 ORDER BY CODE")) < 0)
+    Dataset q(MYDATA, QStringLiteral("q_doorlist"));
+    if (q.open(guestOnly ? QStringLiteral("SELECT * FROM CommonDoor WHERE GUESTDISABLE=0 ORDER BY CODE")
+                         : QStringLiteral("SELECT * FROM CommonDoor ORDER BY CODE")) < 0)
         return false;
     for (bool row = !q.eof(); row; row = q.next())
         out->append({q.toInt(QStringLiteral("DOORID")), q.toInt(QStringLiteral("BYTEID")),
@@ -263,12 +264,13 @@ bool LoadGuestDoors(QList<AccessItem>* out)
     return true;
 }
 
-bool LoadGuestLiftFloors(QList<AccessItem>* out)
+bool LoadLiftFloorList(QList<AccessItem>* out, bool guestOnly)
 {
     out->clear();
-    Dataset q(MYDATA, QStringLiteral("q_guestlifts"));
-    Dataset names(MYDATA, QStringLiteral("q_guestliftnames"));
-    if (q.open(QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR<>0 AND KRKDISABLE=0 ORDER BY PORT")) < 0)
+    Dataset q(MYDATA, QStringLiteral("q_liftlist"));
+    Dataset names(MYDATA, QStringLiteral("q_liftlistnames"));
+    if (q.open(guestOnly ? QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR<>0 AND KRKDISABLE=0 ORDER BY PORT")
+                         : QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR<>0 ORDER BY PORT")) < 0)
         return false;
     for (bool row = !q.eof(); row; row = q.next()) {
         const int floor = q.toInt(QStringLiteral("FLOOR"));
@@ -283,6 +285,16 @@ bool LoadGuestLiftFloors(QList<AccessItem>* out)
                      q.toInt(QStringLiteral("DEFAULTFLAG")) != 0, text.join(QLatin1Char('/'))});
     }
     return true;
+}
+
+bool LoadGuestDoors(QList<AccessItem>* out)
+{
+    return LoadDoorList(out, true);
+}
+
+bool LoadGuestLiftFloors(QList<AccessItem>* out)
+{
+    return LoadLiftFloorList(out, true);
 }
 
 static bool loadZones(const QString& table, QList<ZoneItem>* out)

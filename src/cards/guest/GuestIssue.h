@@ -76,6 +76,10 @@ struct ZoneItem
     QString code;
     QString name;
 };
+// Passages by code and lift floors (ports serving floors of the register) by port; the
+// guest lists leave out those barred for guests.
+bool LoadDoorList(QList<AccessItem>* out, bool guestOnly);
+bool LoadLiftFloorList(QList<AccessItem>* out, bool guestOnly);
 bool LoadGuestDoors(QList<AccessItem>* out);      // CommonDoor without GUESTDISABLE, by code
 bool LoadGuestLiftFloors(QList<AccessItem>* out); // LiftFloor rows of real floors, by port
 bool LoadDoorZones(QList<ZoneItem>* out);

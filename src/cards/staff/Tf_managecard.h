@@ -1,0 +1,112 @@
+#pragma once
+#include "cards/DeviceJob.h"
+#include "cards/staff/StaffIssue.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QStackedWidget;
+class QTimeEdit;
+class QTreeWidget;
+
+// "职员卡": issues, shows, modifies and cancels master, floor, cleaning, maintenance, staff,
+// lift and department cards. The main window says which kind (StaffCardType); a card read
+// on the encoder arrives as WM_OPEN_CARD_FORM and switches the window to its kind.
+class Tf_managecard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Tf_managecard(QWidget* parent = nullptr);
+
+    int kind() const { return m_kind; }
+    // The kind's panel, title, quantity back to 1, buttons (as on WM_STAFF_KIND_CHANGED).
+    void applyKind(int kind);
+    // A card read on the encoder (the read window's result).
+    void showCard(const ReadResult& card);
+
+    QLineEdit* holderEdit() const { return ED_HOLDER; }
+    QLineEdit* idNoEdit() const { return ED_IDNO; }
+    QComboBox* quantity() const { return cb_card_num; }
+    QComboBox* park() const { return cb_park; }
+    QDateEdit* endDate() const { return dt_enddate; }
+    QTimeEdit* startTime() const { return dt_starttime; }
+    QTimeEdit* endTime() const { return dt_endtime; }
+    QTimeEdit* maintenanceStart() const { return dt_wxstart; }
+    QTimeEdit* maintenanceEnd() const { return dt_wxend; }
+    QListWidget* doorList() const { return cl_door; }
+    QListWidget* doorZoneList() const { return cl_doorzone; }
+    QListWidget* liftList() const { return cl_lift; }
+    QListWidget* liftZoneList() const { return cl_liftzone; }
+    QListWidget* floorList() const { return cl_floor; }
+    QListWidget* cleaningFloorList() const { return cl_cleanfloor; }
+    QListWidget* officeList() const { return cl_office; }
+    QTreeWidget* departmentList() const { return tv_department; }
+    QGroupBox* doorPanel() const { return pn_door; }
+    QGroupBox* liftPanel() const { return pn_lift; }
+    QWidget* kindPanel() const;
+    QPushButton* issueButton() const { return B_ISSUE; }
+    QPushButton* readButton() const { return B_READ; }
+    QPushButton* modifyButton() const { return B_MODIFY; }
+    QPushButton* eraseButton() const { return B_ERASE; }
+    const ReadResult& readCard() const { return m_read; }
+    // The choices as the logic unit takes them (ticked entries of the visible lists).
+    StaffIssueInput collect(bool modify) const;
+
+protected:
+    bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void retranslateUi();
+    void updateButtons();
+    void dataChanged(int code);
+    void fillAll();
+    void fillPark();
+    void fillDoors();
+    void fillDoorZones();
+    void fillLifts();
+    void fillLiftZones();
+    void fillFloors();
+    void fillOffices();
+    void fillDepartments();
+    void listMenuRequested(QWidget* list, const QPoint& pos);
+    void zoneTicked(QListWidgetItem* item, bool door);
+    void clearInputs();
+    void clearReadCard();
+    void layOutColumns(QListWidget* list);
+
+    void B_ISSUEClick();
+    void B_READClick();
+    void B_MODIFYClick();
+    void B_ERASEClick();
+
+    int m_kind = 8;
+    ReadResult m_read;
+    StaffCardRow m_row; // the read card's row
+    bool m_officesFromCard = false; // the office list shows the read card's offices only
+
+    QLabel* m_title;
+    QLabel *lb_cardno, *lb_holder, *lb_idno, *lb_issuer, *lb_modifier, *lb_status, *lb_card_num, *lb_park,
+        *lb_enddate, *lb_band, *lb_wxband;
+    QLineEdit *ED_CARDNO, *ED_HOLDER, *ED_IDNO, *ED_ISSUER, *ED_MODIFIER, *ED_STATUS;
+    QComboBox *cb_card_num, *cb_park;
+    QDateEdit *dt_startdate, *dt_enddate;
+    QTimeEdit *dt_starttime, *dt_endtime, *dt_wxstart, *dt_wxend;
+    QStackedWidget* m_pages;
+    QWidget *pg_empty, *pg_floor, *pg_clean, *pg_wx, *pg_office, *pg_department;
+    QListWidget *cl_floor, *cl_cleanfloor, *cl_office;
+    QTreeWidget* tv_department;
+    QGroupBox *pn_door, *pn_lift, *pn_kind;
+    QListWidget *cl_door, *cl_doorzone, *cl_lift, *cl_liftzone;
+    QList<QPushButton*> m_choiceButtons; // 全部选取, 反向选取, 全部取消, 默认授权 for doors, then lifts
+    QPushButton *B_ISSUE, *B_READ, *B_MODIFY, *B_ERASE, *B_EXIT;
+};
