@@ -137,7 +137,8 @@ struct Tool
 
     QString named(const QString& name, const QString& what, int id) const
     {
-        return name.isEmpty() ? QStringLiteral("%1 %2").arg(what).arg(id) : QStringLiteral("%1 (%2 %3)").arg(name, what).arg(id);
+        return name.isEmpty() ? QStringLiteral("%1 %2").arg(what).arg(id)
+                              : QStringLiteral("%1 (%2 %3)").arg(name, what).arg(id);
     }
 };
 
@@ -237,7 +238,8 @@ int cmdShow(Tool& t, uint32_t uid)
     case 18: {
         const int dept = uint8_t(c.blockB[0]);
         out << "Department:     "
-            << t.named(t.dbOpen ? t.loader.departmentName(dept) : QString(), QStringLiteral("department"), dept)
+            << t.named(t.dbOpen ? t.loader.departmentName(dept) : QString(), QStringLiteral("department"),
+                       dept)
             << Qt::endl;
         break;
     }
@@ -257,20 +259,32 @@ int cmdShow(Tool& t, uint32_t uid)
         QStringList doors, lifts;
         for (int bit = 0; bit < 64; ++bit) {
             if (uint8_t(c.blockC[bit / 8]) & (1 << (bit % 8)))
-                doors << t.named(t.dbOpen ? t.loader.passageName(bit + 1) : QString(), QStringLiteral("passage"), bit + 1);
+                doors << t.named(t.dbOpen ? t.loader.passageName(bit + 1) : QString(),
+                                 QStringLiteral("passage"), bit + 1);
             if (uint8_t(c.blockC[8 + bit / 8]) & (1 << (bit % 8)))
-                lifts << t.named(t.dbOpen ? t.loader.liftFloorName(bit + 1) : QString(), QStringLiteral("port"), bit + 1);
+                lifts << t.named(t.dbOpen ? t.loader.liftFloorName(bit + 1) : QString(),
+                                 QStringLiteral("port"), bit + 1);
         }
         const bool all = c.blockC.left(16).count(char(0xFF)) == 16;
-        out << "Passages:       " << (all ? QStringLiteral("all") : doors.isEmpty() ? QStringLiteral("-") : doors.join(", ")) << Qt::endl;
-        out << "Lift floors:    " << (all ? QStringLiteral("all") : lifts.isEmpty() ? QStringLiteral("-") : lifts.join(", ")) << Qt::endl;
+        out << "Passages:       "
+            << (all               ? QStringLiteral("all")
+                : doors.isEmpty() ? QStringLiteral("-")
+                                  : doors.join(", "))
+            << Qt::endl;
+        out << "Lift floors:    "
+            << (all               ? QStringLiteral("all")
+                : lifts.isEmpty() ? QStringLiteral("-")
+                                  : lifts.join(", "))
+            << Qt::endl;
     }
     const int lost = qMin<int>(uint8_t(c.blockA[8]), 5);
     if (n != CardLayout::DataCardNibble && lost > 0) {
         QStringList entries;
         for (int i = 0; i < lost; ++i) {
             const QByteArray e = c.blockA.mid(16 + 8 * i, 8);
-            entries << QStringLiteral("slot %1 from erase number %2").arg((uint8_t(e[1]) & 0x7F) + 1).arg(CardLayout::u16(e, 2));
+            entries << QStringLiteral("slot %1 from erase number %2")
+                           .arg((uint8_t(e[1]) & 0x7F) + 1)
+                           .arg(CardLayout::u16(e, 2));
         }
         out << "Lost masters:   " << entries.join("; ") << Qt::endl;
     }
@@ -381,7 +395,8 @@ int cmdOpenOrCollect(Tool& t, const QCommandLineParser& p, uint32_t uid, bool co
         out << "collected " << records.size() << " records from " << lock.config().name << Qt::endl;
     } else {
         bool toggled = false;
-        const LockModel::Decision d = p.isSet("twice") ? lock.presentTwice(&card, at, &toggled) : lock.present(&card, at);
+        const LockModel::Decision d =
+            p.isSet("twice") ? lock.presentTwice(&card, at, &toggled) : lock.present(&card, at);
         out << d.text() << Qt::endl;
         if (toggled)
             out << (lock.normallyOpen() ? "NORMALLY OPEN: on" : "NORMALLY OPEN: off") << Qt::endl;
@@ -506,7 +521,8 @@ int main(int argc, char** argv)
     p.addOption({"door", "Passage id (CommonDoor.DOORID).", "ID"});
     p.addOption({"at", "Time of the attempt, \"yyyy-MM-dd HH:mm\" (default: now).", "TIME"});
     p.addOption({"twice", "Hold the card to the lock twice in a row."});
-    p.addPositionalArgument("command", "new, list, put, take, show, open, collect, log, deadlock, state, fault");
+    p.addPositionalArgument("command",
+                            "new, list, put, take, show, open, collect, log, deadlock, state, fault");
     if (!p.parse(app.arguments()))
         return fail(p.errorText());
     if (p.isSet("help")) {

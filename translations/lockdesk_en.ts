@@ -677,6 +677,53 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>StaffIssue</name>
+    <message>
+        <source>请输入持卡人！</source>
+        <translation>Please enter the holder!</translation>
+    </message>
+    <message>
+        <source>持卡人不能超过%1个字符！</source>
+        <translation>The holder may have at most %1 characters!</translation>
+    </message>
+    <message>
+        <source>请输入证件号码！</source>
+        <translation>Please enter the ID no.!</translation>
+    </message>
+    <message>
+        <source>证件号码不能超过%1个字符！</source>
+        <translation>The ID no. may have at most %1 characters!</translation>
+    </message>
+    <message>
+        <source>请选择发卡参数！</source>
+        <translation>Please select what to issue!</translation>
+    </message>
+    <message>
+        <source>您没有权限修改%1！</source>
+        <translation>You have no permission to modify a %1!</translation>
+    </message>
+    <message>
+        <source>您没有权限发行%1！</source>
+        <translation>You have no permission to issue a %1!</translation>
+    </message>
+    <message>
+        <source>选择的参数太多！</source>
+        <translation>Too many items selected!</translation>
+    </message>
+    <message>
+        <source>有效期限不能小于当前日期！</source>
+        <translation>The expiry date cannot be earlier than the current date!</translation>
+    </message>
+    <message>
+        <source>修改卡不能更改房号！</source>
+        <translation>Modifying a card cannot change its rooms!</translation>
+    </message>
+    <message>
+        <source>修改卡不能更改区域！</source>
+        <translation>Modifying a card cannot change its department!</translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <source>系统找不到指定的文件。</source>
@@ -1402,6 +1449,14 @@ Create a new database?</translation>
         <source>Bitmaps (*.bmp)</source>
         <translation>Bitmaps (*.bmp)</translation>
     </message>
+    <message>
+        <source>电梯卡</source>
+        <translation>Lift card</translation>
+    </message>
+    <message>
+        <source>部门卡</source>
+        <translation>Department card</translation>
+    </message>
 </context>
 <context>
     <name>TF_Parameter</name>
@@ -1519,7 +1574,7 @@ Create a new database?</translation>
     </message>
     <message>
         <source>必须输入持卡人证件号码</source>
-        <translation>Holder&apos;s ID no. required</translation>
+        <translation>Holder's ID no. required</translation>
     </message>
     <message>
         <source>允许使用增加卡功能</source>
@@ -1852,8 +1907,10 @@ Create the system database again?</translation>
         <translation>The number of floors has reached the system limit!</translation>
     </message>
     <message>
-        <source>楼层信息生成成功！<byte value="xd"/><byte value="xd"/>是否继续生成楼层信息？</source>
-        <translation>The floors have been generated!<byte value="xd"/><byte value="xd"/>Generate more floors?</translation>
+        <source>楼层信息生成成功！<byte value="xd" />
+            <byte value="xd" />是否继续生成楼层信息？</source>
+        <translation>The floors have been generated!<byte value="xd" />
+            <byte value="xd" />Generate more floors?</translation>
     </message>
 </context>
 <context>
@@ -1947,8 +2004,10 @@ Create the system database again?</translation>
         <translation>The number of locks has reached the system limit!</translation>
     </message>
     <message>
-        <source>已成功生成门锁信息！<byte value="xd"/><byte value="xd"/>是否继续生成门锁?</source>
-        <translation>The locks have been generated!<byte value="xd"/><byte value="xd"/>Generate more locks?</translation>
+        <source>已成功生成门锁信息！<byte value="xd" />
+            <byte value="xd" />是否继续生成门锁?</source>
+        <translation>The locks have been generated!<byte value="xd" />
+            <byte value="xd" />Generate more locks?</translation>
     </message>
 </context>
 <context>
@@ -2363,7 +2422,7 @@ Create the system database again?</translation>
     </message>
     <message>
         <source>子女房不发卡</source>
-        <translation>No Card for Children&apos;s Room</translation>
+        <translation>No Card for Children's Room</translation>
     </message>
     <message>
         <source>卡    号</source>
@@ -2442,6 +2501,137 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>Tf_managecard</name>
+    <message>
+        <source>楼层</source>
+        <translation>Floors</translation>
+    </message>
+    <message>
+        <source>清洁楼层</source>
+        <translation>Cleaning Floors</translation>
+    </message>
+    <message>
+        <source>维修时间</source>
+        <translation>Maintenance Hours</translation>
+    </message>
+    <message>
+        <source>办公室</source>
+        <translation>Offices</translation>
+    </message>
+    <message>
+        <source>部门</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>职员卡</source>
+        <translation>Staff Cards</translation>
+    </message>
+    <message>
+        <source>卡号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>持卡人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>证件号码</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>发行人</source>
+        <translation>Issued by</translation>
+    </message>
+    <message>
+        <source>修改人</source>
+        <translation>Modified by</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>发卡数量</source>
+        <translation>Cards to Issue</translation>
+    </message>
+    <message>
+        <source>停车场</source>
+        <translation>Car Park</translation>
+    </message>
+    <message>
+        <source>有效期限</source>
+        <translation>Valid until</translation>
+    </message>
+    <message>
+        <source>时间段</source>
+        <translation>Daily Hours</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Passages</translation>
+    </message>
+    <message>
+        <source>电梯</source>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>全部选取</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反向选取</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>全部取消</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>默认授权</source>
+        <translation>Default Access</translation>
+    </message>
+    <message>
+        <source>发卡</source>
+        <translation>Issue</translation>
+    </message>
+    <message>
+        <source>读卡</source>
+        <translation>Read Card</translation>
+    </message>
+    <message>
+        <source>改卡</source>
+        <translation>Modify Card</translation>
+    </message>
+    <message>
+        <source>退卡</source>
+        <translation>Cancel Card</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>连续发卡</source>
+        <translation>Continuous</translation>
+    </message>
+    <message>
+        <source>是否修改此%1？</source>
+        <translation>Modify this %1?</translation>
+    </message>
+    <message>
+        <source>您没有权限注销%1！</source>
+        <translation>You have no permission to erase a %1!</translation>
+    </message>
+    <message>
+        <source>是否注销此%1？</source>
+        <translation>Erase this %1?</translation>
+    </message>
+</context>
+<context>
     <name>Tf_room</name>
     <message>
         <source>客房管理</source>
@@ -2508,12 +2698,16 @@ Create the system database again?</translation>
         <translation>The number of locks has reached the system limit!</translation>
     </message>
     <message>
-        <source>更改楼层需重新设置门锁。<byte value="xd"/><byte value="xd"/>是否更改%1的楼层？</source>
-        <translation>Changing the floor means the lock must be set again.<byte value="xd"/><byte value="xd"/>Change the floor of %1?</translation>
+        <source>更改楼层需重新设置门锁。<byte value="xd" />
+            <byte value="xd" />是否更改%1的楼层？</source>
+        <translation>Changing the floor means the lock must be set again.<byte value="xd" />
+            <byte value="xd" />Change the floor of %1?</translation>
     </message>
     <message>
-        <source>更改%1的楼层成功！<byte value="xd"/><byte value="xd"/>请重新设置门锁。</source>
-        <translation>The floor of %1 has been changed!<byte value="xd"/><byte value="xd"/>Please set the lock again.</translation>
+        <source>更改%1的楼层成功！<byte value="xd" />
+            <byte value="xd" />请重新设置门锁。</source>
+        <translation>The floor of %1 has been changed!<byte value="xd" />
+            <byte value="xd" />Please set the lock again.</translation>
     </message>
     <message>
         <source>此数据已被使用！</source>

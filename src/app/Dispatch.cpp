@@ -5,6 +5,7 @@
 #include "cards/TF_ReadCard.h"
 #include "cards/guest/Tf_groupcard.h"
 #include "cards/guest/Tf_guestcard.h"
+#include "cards/staff/Tf_managecard.h"
 #include "data/TF_Lock_Parameter.h"
 #include "data/TF_Parameter.h"
 #include "property/TF_LAYER.h"
@@ -97,4 +98,5 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::LoginLog, [](QWidget* p) { return new Tf_loginlog(p); });
     RegisterWindow(WindowKind::BreakfastStats, [](QWidget* p) { return new Tf_zctj(p); });
     RegisterWindow(WindowKind::BreakfastQuery, [](QWidget* p) { return new Tf_zccx(p); });
+    RegisterWindow(WindowKind::StaffCards, [](QWidget* p) { return new Tf_managecard(p); });
 }

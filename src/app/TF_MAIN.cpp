@@ -246,7 +246,9 @@ const GroupItem kStaffCardItems[] = {{QT_TRANSLATE_NOOP("TF_MAIN", "总控卡"),
                                      {QT_TRANSLATE_NOOP("TF_MAIN", "楼层卡"), 5},
                                      {QT_TRANSLATE_NOOP("TF_MAIN", "清洁卡"), 6},
                                      {QT_TRANSLATE_NOOP("TF_MAIN", "职员卡"), 8},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "维修卡"), 7}};
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "维修卡"), 7},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "电梯卡"), 17},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "部门卡"), 18}};
 
 constexpr int OfficesFilter = 99;
 const char* const kKindProperty = "ldKind";

@@ -53,7 +53,8 @@ int newCodeIn(TMYDATA* db, int cardType)
                     siblings << t;
     QSet<int> taken;
     if (!siblings.isEmpty()) {
-        if (db->OpenQuery(db->Q_CardCode, QStringLiteral("SELECT KEYCODE FROM CardCode WHERE CARDTYPE IN (?)"),
+        if (db->OpenQuery(db->Q_CardCode,
+                          QStringLiteral("SELECT KEYCODE FROM CardCode WHERE CARDTYPE IN (?)"),
                           {QVariant(siblings)}) < 0)
             return 0;
         for (bool row = !db->Q_CardCode.eof(); row; row = db->Q_CardCode.next())

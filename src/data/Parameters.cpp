@@ -1,7 +1,7 @@
 #include "data/Parameters.h"
 
-#include "common/BuildConfig.h"
 #include "cards/encoder/Encoder.h"
+#include "common/BuildConfig.h"
 #include "common/Feedback.h"
 #include "common/Text.h"
 #include "data/CardCodes.h"
@@ -299,20 +299,23 @@ bool EnsureDefaultRows()
     // 6. Reference, lift and department cards came after the upgrade ladder's rights: an
     // upgraded database's administrators get them once, like a new database's. Rows that
     // exist (whatever their mark) stay as they are.
-    const QStringList admins = Build::MifareFlag == 1 ? QStringList{QStringLiteral("Admin"), QStringLiteral("system")}
-                                                      : QStringList{QStringLiteral("Admin")};
+    const QStringList admins = Build::MifareFlag == 1
+                                   ? QStringList{QStringLiteral("Admin"), QStringLiteral("system")}
+                                   : QStringList{QStringLiteral("Admin")};
     for (const QString& admin : admins) {
         const QVariant user =
             db->Scalar(QStringLiteral("SELECT USERNAME FROM USERS WHERE USERNAME=?"), {admin}, &ok);
         if (!ok || user.isNull())
             continue;
         for (int type = 16; type <= 18; ++type) { // reference, lift, department
-            const int has = db->Scalar(QStringLiteral("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME=? AND "
-                                                      "CARDTYPE=?"),
-                                       {user, type}, &ok)
-                                .toInt();
+            const int has =
+                db->Scalar(QStringLiteral("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME=? AND "
+                                          "CARDTYPE=?"),
+                           {user, type}, &ok)
+                    .toInt();
             if (ok && has == 0 &&
-                !db->ExecSql(QStringLiteral("INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES (?,?,15)"),
+                !db->ExecSql(QStringLiteral(
+                                 "INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES (?,?,15)"),
                              {user, type}))
                 qWarning("default rows: %s", qPrintable(db->LastProviderError()));
         }

@@ -103,7 +103,10 @@ public:
     bool normallyOpen() const { return m_normallyOpen; }
 
     // The card type a card's nibble and card code stand for at this lock; 0 when none.
-    int cardTypeOf(int nibble, uint16_t cardCode) const { return cardTypeOf(m_cfg.cardCodes, nibble, cardCode); }
+    int cardTypeOf(int nibble, uint16_t cardCode) const
+    {
+        return cardTypeOf(m_cfg.cardCodes, nibble, cardCode);
+    }
     static int cardTypeOf(const QHash<int, uint16_t>& codes, int nibble, uint16_t cardCode);
 
     // Hands the log to a data card: 0, or 0xFFFF1001 when the card is not a data card of this

@@ -123,9 +123,10 @@ StaffChangeResult ModifyStaffCard(const ReadResult& read, StaffIssueInput in)
                 return false;
             args.doorEraseNo = uint16_t(doorErase);
         }
-        if (!exec(QStringLiteral("UPDATE CardInfo SET HOLDER=?,IDNO=?,MODIFIER=?,MODIFYTIME=?,EDITFLAG=0,NOFLAG=?,"
-                                 "UNLOCKFLAG=?,LIFTFLAG=?,PARKFLAG=?,STARTTIME=?,ENDTIME=?,ERASENO=?,DOORERASENO=? "
-                                 "WHERE CARDNO=? AND STATUS=1"),
+        if (!exec(QStringLiteral(
+                      "UPDATE CardInfo SET HOLDER=?,IDNO=?,MODIFIER=?,MODIFYTIME=?,EDITFLAG=0,NOFLAG=?,"
+                      "UNLOCKFLAG=?,LIFTFLAG=?,PARKFLAG=?,STARTTIME=?,ENDTIME=?,ERASENO=?,DOORERASENO=? "
+                      "WHERE CARDNO=? AND STATUS=1"),
                   {in.holder.trimmed(), in.idNo.trimmed(), CurrentFullName, Clock::now(), r.noFlag(),
                    r.unlockFlag(), r.liftFlag(), r.parkFlag(), r.startTime(), r.endTime(), erase, doorErase,
                    cardNo}))
@@ -156,7 +157,8 @@ StaffChangeResult CancelStaffCard(const ReadResult& read)
     const int cardNo = read.cardNo;
     bool stale = false;
     const CardDbChange change = [&] {
-        if (!exec(QStringLiteral("UPDATE CardInfo SET STATUS=?,ERASER=?,ERASETIME=? WHERE CARDNO=? AND STATUS=1"),
+        if (!exec(QStringLiteral(
+                      "UPDATE CardInfo SET STATUS=?,ERASER=?,ERASETIME=? WHERE CARDNO=? AND STATUS=1"),
                   {CardStatus::Erased, CurrentFullName, Clock::now(), cardNo}))
             return false;
         stale = MYDATA->RowsAffected() == 0;

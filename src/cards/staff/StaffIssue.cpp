@@ -179,13 +179,15 @@ bool LoadOffices(QList<StaffOffice>* out)
 {
     out->clear();
     Dataset q(MYDATA, QStringLiteral("q_offices"));
-    if (q.open(QStringLiteral("SELECT Room.LOCKID,Room.LOCKNO,Room.LOCKNAME,Floor.NAME AS FLOORNAME FROM Room "
-                              "LEFT JOIN Floor ON Room.FLOOR=Floor.FLOORID WHERE Room.LOCKKIND=2 ORDER BY "
-                              "Room.LOCKNO")) < 0)
+    if (q.open(
+            QStringLiteral("SELECT Room.LOCKID,Room.LOCKNO,Room.LOCKNAME,Floor.NAME AS FLOORNAME FROM Room "
+                           "LEFT JOIN Floor ON Room.FLOOR=Floor.FLOORID WHERE Room.LOCKKIND=2 ORDER BY "
+                           "Room.LOCKNO")) < 0)
         return false;
     for (bool row = !q.eof(); row; row = q.next())
         out->append({q.toInt(QStringLiteral("LOCKID")), q.str(QStringLiteral("LOCKNO")).trimmed(),
-                     q.str(QStringLiteral("LOCKNAME")).trimmed(), q.str(QStringLiteral("FLOORNAME")).trimmed()});
+                     q.str(QStringLiteral("LOCKNAME")).trimmed(),
+                     q.str(QStringLiteral("FLOORNAME")).trimmed()});
     return true;
 }
 
@@ -223,7 +225,8 @@ QString CheckStaffInput(const StaffIssueInput& in, StaffField* focus)
     if (!IsStaffCardKind(in.kind))
         return Text::tr("请选择发卡参数！");
     if (in.modify ? !HasCardRight(in.kind, CardRight::Modify) : !HasCardRight(in.kind, CardRight::Issue))
-        return in.modify ? Text::tr("您没有权限修改%1！").arg(label) : Text::tr("您没有权限发行%1！").arg(label);
+        return in.modify ? Text::tr("您没有权限修改%1！").arg(label)
+                         : Text::tr("您没有权限发行%1！").arg(label);
     f = StaffField::Choices;
     const int n = recordCount(in);
     switch (in.kind) {
@@ -351,20 +354,22 @@ StaffBuild BuildStaffRecords(const StaffIssueInput& in)
             floorIds << in.floors[i].floorId;
             floors << in.floors[i].floor;
         }
-        if (!addAccessOf(r0, QStringLiteral("SELECT * FROM CommonDoor WHERE FLOORID IN (?)"),
-                         QString(), {QVariant(floorIds)}, false)) {
+        if (!addAccessOf(r0, QStringLiteral("SELECT * FROM CommonDoor WHERE FLOORID IN (?)"), QString(),
+                         {QVariant(floorIds)}, false)) {
             b.message = QueryErrorText();
             return b;
         }
         // Lift floors are matched by the floors' sequence numbers, not their FLOORIDs.
         if (liftList) {
             Dataset q(MYDATA, QStringLiteral("q_stafflifts"));
-            if (q.open(QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR IN (?)"), {QVariant(floors)}) < 0) {
+            if (q.open(QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR IN (?)"), {QVariant(floors)}) <
+                0) {
                 b.message = QueryErrorText();
                 return b;
             }
             for (bool row = !q.eof(); row; row = q.next()) {
-                r0.setLiftBit(q.toInt(QStringLiteral("BYTEID")), uint8_t(q.toInt(QStringLiteral("BYTEVALUE"))));
+                r0.setLiftBit(q.toInt(QStringLiteral("BYTEID")),
+                              uint8_t(q.toInt(QStringLiteral("BYTEVALUE"))));
                 addEntry(r0, false, q.toInt(QStringLiteral("FLOOR")));
             }
         }
@@ -389,12 +394,13 @@ StaffBuild BuildStaffRecords(const StaffIssueInput& in)
             r0.setLockId(i, in.offices[i].lockId);
             locks << in.offices[i].lockId;
         }
-        if (!addAccessOf(r0,
-                         QStringLiteral("SELECT * FROM CommonDoor WHERE FLOORID IN (SELECT FLOOR FROM Room WHERE "
-                                        "LOCKID IN (?))"),
-                         QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR IN (SELECT Floor.FLOOR FROM Room,Floor "
-                                        "WHERE Room.FLOOR=Floor.FLOORID AND LOCKID IN (?))"),
-                         {QVariant(locks)}, liftList)) {
+        if (!addAccessOf(
+                r0,
+                QStringLiteral("SELECT * FROM CommonDoor WHERE FLOORID IN (SELECT FLOOR FROM Room WHERE "
+                               "LOCKID IN (?))"),
+                QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR IN (SELECT Floor.FLOOR FROM Room,Floor "
+                               "WHERE Room.FLOOR=Floor.FLOORID AND LOCKID IN (?))"),
+                {QVariant(locks)}, liftList)) {
             b.message = QueryErrorText();
             return b;
         }
@@ -411,12 +417,13 @@ StaffBuild BuildStaffRecords(const StaffIssueInput& in)
             r.setRoomText(d.code);
             r.setZoneId(d.zoneId);
             r.setFloorId(0, d.zoneId & 0xFF);
-            if (!addAccessOf(r,
-                             QStringLiteral("SELECT * FROM CommonDoor WHERE FLOORID IN (SELECT FLOOR FROM Room "
-                                            "WHERE DEPARTMENT=?)"),
-                             QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR IN (SELECT Floor.FLOOR FROM "
-                                            "Room,Floor WHERE Room.FLOOR=Floor.FLOORID AND DEPARTMENT=?)"),
-                             {d.zoneId}, liftList)) {
+            if (!addAccessOf(
+                    r,
+                    QStringLiteral("SELECT * FROM CommonDoor WHERE FLOORID IN (SELECT FLOOR FROM Room "
+                                   "WHERE DEPARTMENT=?)"),
+                    QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR IN (SELECT Floor.FLOOR FROM "
+                                   "Room,Floor WHERE Room.FLOOR=Floor.FLOORID AND DEPARTMENT=?)"),
+                    {d.zoneId}, liftList)) {
                 b.message = QueryErrorText();
                 return b;
             }
@@ -468,9 +475,10 @@ bool LoadStaffCard(int cardNo, StaffCardRow* out)
         return false;
     for (bool row = !q.eof(); row; row = q.next())
         out->floorIds << q.toInt(QStringLiteral("FLOORID"));
-    if (q.open(QStringLiteral("SELECT Room.LOCKID,Room.LOCKNO,Room.LOCKNAME,Floor.NAME AS FLOORNAME FROM CardLock,"
-                              "Room LEFT JOIN Floor ON Room.FLOOR=Floor.FLOORID WHERE CardLock.LOCKID=Room.LOCKID "
-                              "AND CardLock.CARDNO=? ORDER BY Room.LOCKNO"),
+    if (q.open(QStringLiteral(
+                   "SELECT Room.LOCKID,Room.LOCKNO,Room.LOCKNAME,Floor.NAME AS FLOORNAME FROM CardLock,"
+                   "Room LEFT JOIN Floor ON Room.FLOOR=Floor.FLOORID WHERE CardLock.LOCKID=Room.LOCKID "
+                   "AND CardLock.CARDNO=? ORDER BY Room.LOCKNO"),
                {cardNo}) < 0)
         return false;
     for (bool row = !q.eof(); row; row = q.next())

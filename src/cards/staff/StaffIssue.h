@@ -53,17 +53,17 @@ struct StaffIssueInput
 {
     int kind = 0;
     bool modify = false;
-    int cardNo = 0;        // modify: the card read
-    int cardZoneId = 0;    // modify: its ZONEID (department cards must keep it)
+    int cardNo = 0;     // modify: the card read
+    int cardZoneId = 0; // modify: its ZONEID (department cards must keep it)
     QString holder, idNo;
-    int quantity = 1;      // 1..5, 0 = until the operator stops ("连续发卡")
-    int park = 0;          // parking right index 0..3
-    QDateTime start, end;  // validity
+    int quantity = 1;         // 1..5, 0 = until the operator stops ("连续发卡")
+    int park = 0;             // parking right index 0..3
+    QDateTime start, end;     // validity
     QTime bandStart, bandEnd; // daily hours of cleaning and maintenance cards
     QList<AccessItem> doors;
     QList<AccessItem> lifts;
-    QList<StaffFloor> floors;      // floor and cleaning cards
-    QList<StaffOffice> offices;    // staff cards
+    QList<StaffFloor> floors;           // floor and cleaning cards
+    QList<StaffOffice> offices;         // staff cards
     QList<StaffDepartment> departments; // department cards
 };
 

@@ -67,6 +67,7 @@ protected:
 
 private:
     void retranslateUi();
+    QString kindPanelTitle() const;
     void updateButtons();
     void dataChanged(int code);
     void fillAll();
@@ -91,7 +92,7 @@ private:
 
     int m_kind = 8;
     ReadResult m_read;
-    StaffCardRow m_row; // the read card's row
+    StaffCardRow m_row;             // the read card's row
     bool m_officesFromCard = false; // the office list shows the read card's offices only
 
     QLabel* m_title;

@@ -15,16 +15,18 @@ struct StaffRig : GuestRig
         DoorFlag = 1;
         LiftFlag = 2;
         const bool ok =
-            MYDATA->ExecSql(QStringLiteral("INSERT INTO Department (ZONEID,CODE,NAME) VALUES (1,'001','前厅部'),"
-                                           "(2,'002','客房部')")) &&
+            MYDATA->ExecSql(
+                QStringLiteral("INSERT INTO Department (ZONEID,CODE,NAME) VALUES (1,'001','前厅部'),"
+                               "(2,'002','客房部')")) &&
             MYDATA->ExecSql(QStringLiteral("UPDATE Room SET DEPARTMENT=1 WHERE LOCKID=203")) &&
             room(205, "0205", 0, 2, 0, 0, 0, 2) &&
             MYDATA->ExecSql(QStringLiteral("UPDATE Room SET DEPARTMENT=1 WHERE LOCKID=205")) &&
             MYDATA->ExecSql(QStringLiteral(
                 "INSERT INTO CommonDoor (DOORID,CODE,NAME,FLOORID,BYTEID,BITID,BYTEVALUE,DEFAULTFLAG,"
                 "GUESTDISABLE) VALUES (7,'07','二楼通道',2,0,6,64,0,1)")) &&
-            MYDATA->ExecSql(QStringLiteral("INSERT INTO LiftFloor (PORT,FLOOR,BYTEID,BITID,BYTEVALUE,KRKDISABLE,"
-                                           "DEFAULTFLAG) VALUES (2,2,0,1,2,1,0)"));
+            MYDATA->ExecSql(
+                QStringLiteral("INSERT INTO LiftFloor (PORT,FLOOR,BYTEID,BITID,BYTEVALUE,KRKDISABLE,"
+                               "DEFAULTFLAG) VALUES (2,2,0,1,2,1,0)"));
         if (!ok)
             *error = MYDATA->LastProviderError();
         return ok;
@@ -45,9 +47,11 @@ struct StaffRig : GuestRig
         c.departmentId = uint8_t(department);
         if (door > 0) { // where the register put the passage's bit
             c.kind = LockConfig::Passage;
-            c.byteId = uint8_t(scalar(QStringLiteral("SELECT BYTEID FROM CommonDoor WHERE DOORID=?"), {door}));
+            c.byteId =
+                uint8_t(scalar(QStringLiteral("SELECT BYTEID FROM CommonDoor WHERE DOORID=?"), {door}));
             c.bitId = uint8_t(scalar(QStringLiteral("SELECT BITID FROM CommonDoor WHERE DOORID=?"), {door}));
-            c.byteValue = uint8_t(scalar(QStringLiteral("SELECT BYTEVALUE FROM CommonDoor WHERE DOORID=?"), {door}));
+            c.byteValue =
+                uint8_t(scalar(QStringLiteral("SELECT BYTEVALUE FROM CommonDoor WHERE DOORID=?"), {door}));
         }
         l.setConfig(c);
         return l;

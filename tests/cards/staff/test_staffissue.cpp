@@ -82,21 +82,36 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("text");
-        QTest::newRow("master ok") << 4 << "" << "";
-        QTest::newRow("holder over 20") << 4 << "holder21" << "持卡人不能超过20个字符！";
-        QTest::newRow("id over 30") << 4 << "id31" << "证件号码不能超过30个字符！";
-        QTest::newRow("no right") << 5 << "noright" << "您没有权限发行楼层卡！";
-        QTest::newRow("no modify right") << 5 << "nomodifyright" << "您没有权限修改楼层卡！";
-        QTest::newRow("floor none") << 5 << "nofloors" << "请选择发卡参数！";
-        QTest::newRow("floor 16") << 5 << "floors16" << "";
-        QTest::newRow("floor 17") << 5 << "floors17" << "选择的参数太多！";
-        QTest::newRow("cleaning none") << 6 << "nofloors" << "请选择发卡参数！";
-        QTest::newRow("staff none") << 8 << "nooffices" << "请选择发卡参数！";
-        QTest::newRow("staff 9") << 8 << "offices9" << "选择的参数太多！";
-        QTest::newRow("department none") << 18 << "nodepartments" << "请选择发卡参数！";
-        QTest::newRow("department modify 2") << 18 << "modify2departments" << "选择的参数太多！";
-        QTest::newRow("end now") << 17 << "endnow" << "有效期限不能小于当前日期！";
-        QTest::newRow("end before start") << 7 << "endbeforestart" << "有效期限不能小于当前日期！";
+        QTest::newRow("master ok") << 4 << ""
+                                   << "";
+        QTest::newRow("holder over 20") << 4 << "holder21"
+                                        << "持卡人不能超过20个字符！";
+        QTest::newRow("id over 30") << 4 << "id31"
+                                    << "证件号码不能超过30个字符！";
+        QTest::newRow("no right") << 5 << "noright"
+                                  << "您没有权限发行楼层卡！";
+        QTest::newRow("no modify right") << 5 << "nomodifyright"
+                                         << "您没有权限修改楼层卡！";
+        QTest::newRow("floor none") << 5 << "nofloors"
+                                    << "请选择发卡参数！";
+        QTest::newRow("floor 16") << 5 << "floors16"
+                                  << "";
+        QTest::newRow("floor 17") << 5 << "floors17"
+                                  << "选择的参数太多！";
+        QTest::newRow("cleaning none") << 6 << "nofloors"
+                                       << "请选择发卡参数！";
+        QTest::newRow("staff none") << 8 << "nooffices"
+                                    << "请选择发卡参数！";
+        QTest::newRow("staff 9") << 8 << "offices9"
+                                 << "选择的参数太多！";
+        QTest::newRow("department none") << 18 << "nodepartments"
+                                         << "请选择发卡参数！";
+        QTest::newRow("department modify 2") << 18 << "modify2departments"
+                                             << "选择的参数太多！";
+        QTest::newRow("end now") << 17 << "endnow"
+                                 << "有效期限不能小于当前日期！";
+        QTest::newRow("end before start") << 7 << "endbeforestart"
+                                          << "有效期限不能小于当前日期！";
     }
     void inputChecks()
     {
@@ -141,15 +156,16 @@ private slots:
     void recordBytes_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QList<int>>("blockB");   // leading bytes at 292
-        QTest::addColumn<QList<int>>("doors");    // door list at 448
-        QTest::addColumn<QList<int>>("lifts");    // lift list at 576
-        QTest::addColumn<int>("band");            // offsets 38 and 39 as one 16-bit value
+        QTest::addColumn<QList<int>>("blockB"); // leading bytes at 292
+        QTest::addColumn<QList<int>>("doors");  // door list at 448
+        QTest::addColumn<QList<int>>("lifts");  // lift list at 576
+        QTest::addColumn<int>("band");          // offsets 38 and 39 as one 16-bit value
         QTest::newRow("master") << 4 << QList<int>{0} << QList<int>{} << QList<int>{} << 0;
         QTest::newRow("floor") << 5 << QList<int>{2, 0} << QList<int>{6, 7} << QList<int>{2} << 0;
         QTest::newRow("cleaning") << 6 << QList<int>{2, 0} << QList<int>{6, 7} << QList<int>{2}
                                   << (20 * 8) * 256 + 8 * 8;
-        QTest::newRow("maintenance") << 7 << QList<int>{0} << QList<int>{6} << QList<int>{} << (20 * 8) * 256 + 8 * 8;
+        QTest::newRow("maintenance") << 7 << QList<int>{0} << QList<int>{6} << QList<int>{}
+                                     << (20 * 8) * 256 + 8 * 8;
         QTest::newRow("staff") << 8 << QList<int>{203, 0} << QList<int>{6, 7} << QList<int>{2} << 0;
         QTest::newRow("lift") << 17 << QList<int>{0} << QList<int>{6} << QList<int>{} << 0;
         QTest::newRow("department") << 18 << QList<int>{1, 0} << QList<int>{6, 7} << QList<int>{2} << 0;
@@ -189,7 +205,7 @@ private slots:
         if (kind == CardType::Master) {
             QCOMPARE(bytes.mid(364, 32), QByteArray(32, char(0xFF)));
         } else {
-            QCOMPARE(uint8_t(bytes[365]), uint8_t(doors.contains(6) ? 1 : 0)); // lobby: byte 1 bit 0
+            QCOMPARE(uint8_t(bytes[365]), uint8_t(doors.contains(6) ? 1 : 0));  // lobby: byte 1 bit 0
             QCOMPARE(uint8_t(bytes[364]) & 0x40, doors.contains(7) ? 0x40 : 0); // floor 2's passage
             QCOMPARE(uint8_t(bytes[372]), uint8_t(lifts.contains(2) ? 2 : 0));
         }
@@ -218,9 +234,10 @@ private slots:
         LiftFlag = 1;
         QVERIFY(MYDATA->ExecSql("UPDATE LockPara SET LCKZXZKK=1"));
         for (int i = 1; i <= lost; ++i)
-            QVERIFY(MYDATA->ExecSql("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,BEDNO,ERASENO,DOORBED,DOORERASENO,"
-                                    "ERASETIME) VALUES (?,4,4,?,?,?,?,?)",
-                                    {900 + i, i, 100 + i, i, 200 + i, now.addDays(-10 + i)}));
+            QVERIFY(MYDATA->ExecSql(
+                "INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,BEDNO,ERASENO,DOORBED,DOORERASENO,"
+                "ERASETIME) VALUES (?,4,4,?,?,?,?,?)",
+                {900 + i, i, 100 + i, i, 200 + i, now.addDays(-10 + i)}));
         StaffIssueInput in = input(CardType::Floor);
         in.lifts << AccessItem{2, 0, 2, false, "二楼"};
         const StaffBuild b = BuildStaffRecords(in);
@@ -319,7 +336,8 @@ private slots:
         LockModel office = rig->staffLock(203, 2, 1);
         const QDate day = now.date().addDays(1);
         QVERIFY(rig->present(office, c, QDateTime(day, QTime(10, 0))).open);
-        QCOMPARE(rig->present(office, c, QDateTime(day, QTime(18, 0))).reason, LockModel::Reason::OutsideHours);
+        QCOMPARE(rig->present(office, c, QDateTime(day, QTime(18, 0))).reason,
+                 LockModel::Reason::OutsideHours);
 
         QVERIFY(MYDATA->ExecSql("UPDATE CardRight SET NOFLAG=1 WHERE CARDTYPE=8"));
         const uint32_t floor = rig->issueStaff(input(CardType::Floor)).value(0);
@@ -401,9 +419,11 @@ private slots:
         in.end = QDateTime(now.date().addMonths(6), QTime(18, 0));
         const StaffChangeResult res = ModifyStaffCard(rig->readStaff(uid, CardType::Staff), in);
         QVERIFY2(res.outcome == StaffChangeResult::Done, qPrintable(res.message));
-        QCOMPARE(MYDATA->Scalar("SELECT HOLDER FROM CardInfo WHERE CARDNO=?", {cardNo}).toString(), in.holder);
+        QCOMPARE(MYDATA->Scalar("SELECT HOLDER FROM CardInfo WHERE CARDNO=?", {cardNo}).toString(),
+                 in.holder);
         QCOMPARE(rig->scalar("SELECT EDITFLAG FROM CardInfo WHERE CARDNO=?", {cardNo}), 0);
-        QCOMPARE(SqlToDateTime(MYDATA->Scalar("SELECT ENDTIME FROM CardInfo WHERE CARDNO=?", {cardNo})), in.end);
+        QCOMPARE(SqlToDateTime(MYDATA->Scalar("SELECT ENDTIME FROM CardInfo WHERE CARDNO=?", {cardNo})),
+                 in.end);
         QCOMPARE(CardDoorIds(cardNo), (QList<int>{6, 7}));
         QCOMPARE(CardLockIds(cardNo), QList<int>{203});
         const CardContent c = contentOf(uid);
@@ -413,7 +433,8 @@ private slots:
         const int eraseAfter = rig->scalar("SELECT ERASENO FROM CardInfo WHERE CARDNO=?", {cardNo});
         QVERIFY(eraseAfter >= eraseBefore);
         QCOMPARE(int(c.eraseNo), eraseAfter);
-        QCOMPARE(int(c.doorEraseNo), rig->scalar("SELECT DOORERASENO FROM CardInfo WHERE CARDNO=?", {cardNo}));
+        QCOMPARE(int(c.doorEraseNo),
+                 rig->scalar("SELECT DOORERASENO FROM CardInfo WHERE CARDNO=?", {cardNo}));
         QCoreApplication::processEvents(); // what was posted to the main window
         QVERIFY(rig->main.changes(Msg::StaffCardChanged).contains(cardNo));
         LockModel office = rig->staffLock(203, 2, 1);
@@ -425,9 +446,12 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("text");
-        QTest::newRow("office changed") << 8 << "office" << "修改卡不能更改房号！";
-        QTest::newRow("department changed") << 18 << "department" << "修改卡不能更改区域！";
-        QTest::newRow("no longer valid") << 5 << "lost" << QString("此卡状态是%1！").arg(CardStatusName(CardStatus::Lost));
+        QTest::newRow("office changed") << 8 << "office"
+                                        << "修改卡不能更改房号！";
+        QTest::newRow("department changed") << 18 << "department"
+                                            << "修改卡不能更改区域！";
+        QTest::newRow("no longer valid")
+            << 5 << "lost" << QString("此卡状态是%1！").arg(CardStatusName(CardStatus::Lost));
     }
     void modifyRefusals()
     {
@@ -448,7 +472,8 @@ private slots:
         const StaffChangeResult res = ModifyStaffCard(rig->readStaff(uid, kind), in);
         QVERIFY(res.outcome != StaffChangeResult::Done);
         QTEST(res.message, "text");
-        QCOMPARE(MYDATA->Scalar("SELECT HOLDER FROM CardInfo WHERE CARDNO=?", {cardNo}).toString(), QString("李四"));
+        QCOMPARE(MYDATA->Scalar("SELECT HOLDER FROM CardInfo WHERE CARDNO=?", {cardNo}).toString(),
+                 QString("李四"));
         QCOMPARE(contentOf(uid).blockC, before);
     }
 
@@ -483,12 +508,14 @@ private slots:
         Run show = lockcard({"show", uidText(floor)});
         QCOMPARE(show.status, 0);
         QVERIFY2(show.out.contains("楼层卡") && show.out.contains("二楼") && show.out.contains("一楼") &&
-                     show.out.contains("开反锁") && show.out.contains("设置常开") && show.out.contains("二楼通道"),
+                     show.out.contains("开反锁") && show.out.contains("设置常开") &&
+                     show.out.contains("二楼通道"),
                  qPrintable(show.out));
         show = lockcard({"show", uidText(dept)});
         QVERIFY2(show.out.contains("部门卡") && show.out.contains("前厅部"), qPrintable(show.out));
         show = lockcard({"show", uidText(lift)});
-        QVERIFY2(show.out.contains("电梯卡") && show.out.contains("passages and lift floors only"), qPrintable(show.out));
+        QVERIFY2(show.out.contains("电梯卡") && show.out.contains("passages and lift floors only"),
+                 qPrintable(show.out));
         const QString at = now.addDays(1).toString("yyyy-MM-dd HH:mm");
         QCOMPARE(lockcard({"open", uidText(lift), "--lock", "203", "--at", at}).status, 1);
         QCOMPARE(lockcard({"open", uidText(dept), "--lock", "203", "--at", at}).status, 0);
