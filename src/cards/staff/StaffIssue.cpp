@@ -10,6 +10,7 @@
 #include "users/Rights.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -407,7 +408,21 @@ StaffBuild BuildStaffRecords(const StaffIssueInput& in)
         records << r0;
         break;
     }
-    case CardType::Department:
+    case CardType::Department: {
+        // The floors of every ticked department in one pass over the rooms.
+        QVariantList ids;
+        for (const StaffDepartment& d : in.departments)
+            ids << d.zoneId;
+        QHash<int, QVariantList> floorsOf;
+        Dataset q(MYDATA, QStringLiteral("q_departmentfloors"));
+        if (q.open(QStringLiteral("SELECT DISTINCT DEPARTMENT,FLOOR FROM Room WHERE DEPARTMENT IN (?)"),
+                   {QVariant(ids)}) < 0) {
+            b.message = QueryErrorText();
+            return b;
+        }
+        for (bool row = !q.eof(); row; row = q.next())
+            floorsOf[q.toInt(QStringLiteral("DEPARTMENT"))] << q.toInt(QStringLiteral("FLOOR"));
+        q.close();
         for (const StaffDepartment& d : in.departments) {
             if (in.modify && d.zoneId != in.cardZoneId) {
                 b.message = Text::tr("修改卡不能更改区域！");
@@ -418,12 +433,10 @@ StaffBuild BuildStaffRecords(const StaffIssueInput& in)
             r.setZoneId(d.zoneId);
             r.setFloorId(0, d.zoneId & 0xFF);
             if (!addAccessOf(
-                    r,
-                    QStringLiteral("SELECT * FROM CommonDoor WHERE FLOORID IN (SELECT FLOOR FROM Room "
-                                   "WHERE DEPARTMENT=?)"),
-                    QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR IN (SELECT Floor.FLOOR FROM "
-                                   "Room,Floor WHERE Room.FLOOR=Floor.FLOORID AND DEPARTMENT=?)"),
-                    {d.zoneId}, liftList)) {
+                    r, QStringLiteral("SELECT * FROM CommonDoor WHERE FLOORID IN (?)"),
+                    QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR IN (SELECT Floor.FLOOR FROM Floor "
+                                   "WHERE FLOORID IN (?))"),
+                    {QVariant(floorsOf.value(d.zoneId))}, liftList)) {
                 b.message = QueryErrorText();
                 return b;
             }
@@ -432,6 +445,7 @@ StaffBuild BuildStaffRecords(const StaffIssueInput& in)
                 records << (records.isEmpty() ? r : withoutLostMasters(r));
         }
         break;
+    }
     default: // master, maintenance and lift cards choose nothing beyond the common fields
         records << r0;
         break;
