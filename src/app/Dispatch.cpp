@@ -8,6 +8,9 @@
 #include "cards/staff/Tf_managecard.h"
 #include "data/TF_Lock_Parameter.h"
 #include "data/TF_Parameter.h"
+#include "frontdesk/TF_ROOMVIEW2.h"
+#include "frontdesk/Tf_booking.h"
+#include "frontdesk/Tf_reception.h"
 #include "property/TF_LAYER.h"
 #include "property/Tf_department.h"
 #include "property/Tf_floor.h"
@@ -99,4 +102,7 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::BreakfastStats, [](QWidget* p) { return new Tf_zctj(p); });
     RegisterWindow(WindowKind::BreakfastQuery, [](QWidget* p) { return new Tf_zccx(p); });
     RegisterWindow(WindowKind::StaffCards, [](QWidget* p) { return new Tf_managecard(p); });
+    RegisterWindow(WindowKind::RoomStatus, [](QWidget* p) { return new TF_ROOMVIEW2(p); });
+    RegisterWindow(WindowKind::Bookings, [](QWidget* p) { return new Tf_booking(p); });
+    RegisterWindow(WindowKind::BookingArrivals, [](QWidget* p) { return new Tf_reception(p); });
 }

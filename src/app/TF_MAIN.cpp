@@ -12,6 +12,7 @@
 #include "data/Housekeeping.h"
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
+#include "frontdesk/StationRefresh.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -994,8 +995,13 @@ void TF_MAIN::handleDataChanged(int code, qint64 param)
         ApplyAutoErase();
         m_sender.configure(NetPort, stationAddress());
     }
-    if (LocalSettings::DatabaseKind() == 2 && IsStationCode(code))
-        m_sender.send(code, quint32(param));
+    if (IsStationCode(code)) {
+        if (LocalSettings::DatabaseKind() == 2)
+            m_sender.send(code, quint32(param));
+        // Stations on one server hear each other also where broadcasts do not carry.
+        if (MYDATA && MYDATA->IsPostgres())
+            NotifyStations(MYDATA, code, param);
+    }
     m_children.relayDataChanged(code, param);
 }
 

@@ -24,6 +24,9 @@ quint32 hexField(const QByteArray& text)
 bool DecodeDatagram(const QByteArray& data, int* code, quint32* param)
 {
     const QByteArray text = data.left(1024).trimmed();
+    // A station always sends exactly 32 characters; anything else is not one of ours.
+    if (text.size() != 32)
+        return false;
     const quint32 c = hexField(text.mid(0, 8));
     const quint32 p = hexField(text.mid(8, 8));
     // Codes are 16 bits wide; anything else did not come from a station.
@@ -102,9 +105,13 @@ void StationListener::handle(const QByteArray& data)
         return;
     if (param != 0 && code == m_lastCode && param == m_lastParam)
         return;
-    m_lastCode = code;
-    m_lastParam = param;
+    // Only a pair with a parameter is remembered: a code without one never hides the next.
+    if (param != 0) {
+        m_lastCode = code;
+        m_lastParam = param;
+    }
     ++m_accepted;
+    emit datagram(code, param);
     requestRefresh();
 }
 

@@ -10,8 +10,8 @@ class QUdpSocket;
 // Station datagrams: 32 ASCII characters, no terminator: the change code as 8 upper-case
 // hexadecimal digits, the parameter as 8, then 16 characters "0".
 QByteArray EncodeDatagram(int code, quint32 param);
-// Reads a received datagram (at most 1024 bytes, trimmed). Unreadable numbers count as 0;
-// false when the code is 0 (malformed or empty datagrams are dropped).
+// Reads a received datagram (at most 1024 bytes, trimmed; 32 characters). Unreadable numbers
+// count as 0; false when the code is 0 or the length is wrong (malformed datagrams are dropped).
 bool DecodeDatagram(const QByteArray& data, int* code, quint32* param);
 
 // Sends the station codes of this station to the others (server database only).
@@ -55,6 +55,8 @@ public:
 
 signals:
     void refreshRequested();
+    // Every accepted datagram, for views that filter the codes and fold refreshes themselves.
+    void datagram(int code, quint32 param);
 
 private:
     void readPending();

@@ -138,6 +138,7 @@ TRegisterForm::TRegisterForm(const char* context, const char* title, int options
     B_GENERATE->setVisible(m_options & WithGenerate);
     B_NEWLOCK->setVisible(m_options & WithNewLock);
     auto* tl = new QHBoxLayout(top);
+    m_titleLayout = tl;
     tl->addWidget(LB_TITLE);
     tl->addStretch();
     for (QPushButton* b : {B_GENERATE, B_ADD, B_EDIT, B_NEWLOCK, B_DELETE, B_EXIT})
@@ -165,6 +166,7 @@ TRegisterForm::TRegisterForm(const char* context, const char* title, int options
     StatusBar1->addWidget(m_statusLabel, 1);
 
     auto* l = new QVBoxLayout(this);
+    m_layout = l;
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(top);
@@ -199,6 +201,18 @@ void TRegisterForm::setEditPanel(QWidget* panel)
     m_panel = panel;
     m_stack->addWidget(panel);
     setState(Browsing);
+}
+
+void TRegisterForm::addTitleButton(QPushButton* button)
+{
+    button->setFlat(true);
+    button->setMinimumWidth(72);
+    m_titleLayout->insertWidget(m_titleLayout->indexOf(B_GENERATE), button);
+}
+
+void TRegisterForm::setFilterBar(QWidget* bar)
+{
+    m_layout->insertWidget(1, bar);
 }
 
 void TRegisterForm::bindControl(QWidget* control, int tag)
@@ -342,6 +356,7 @@ void TRegisterForm::refreshButtons()
         B_ADD->setIcon(QIcon(QLatin1String(addPic)));
     if (QFile::exists(QLatin1String(editPic)))
         B_EDIT->setIcon(QIcon(QLatin1String(editPic)));
+    buttonsRefreshed(editing);
     refreshStatus();
 }
 

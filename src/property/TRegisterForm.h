@@ -139,10 +139,15 @@ protected:
     virtual void dataChanged(int code) {}
     virtual void focusFirstField(bool inserting) {}
     virtual void retranslatePanel() {}
+    // After the buttons were set for browsing or editing (extra buttons follow here).
+    virtual void buttonsRefreshed(bool editing) {}
 
     // ---- helpers for registers ----
     void setColumns(const QList<TRegisterModel::Column>& columns);
     void setEditPanel(QWidget* panel);
+    // An extra button in the title bar, in front of "添加"; a filter bar above the grid.
+    void addTitleButton(QPushButton* button);
+    void setFilterBar(QWidget* bar);
     // A control bound to a column: enabled only while editing. A list with tag 0 takes its
     // first entry when a row is inserted.
     void bindControl(QWidget* control, int tag = 0);
@@ -192,6 +197,8 @@ private:
     QList<QPair<QWidget*, int>> m_bound;
 
     QLabel* LB_TITLE;
+    class QHBoxLayout* m_titleLayout;
+    class QVBoxLayout* m_layout;
     QPushButton* B_GENERATE;
     QPushButton* B_ADD;
     QPushButton* B_EDIT;

@@ -165,6 +165,8 @@ void TestMessages::decode_data()
     QTest::newRow("garbage") << QByteArray("hello, stations") << false << 0 << 0u;
     QTest::newRow("empty") << QByteArray() << false << 0 << 0u;
     QTest::newRow("code too wide") << QByteArray("FFFF890200000801") + zeros << false << 0 << 0u;
+    QTest::newRow("short") << QByteArray("0000890200000801") << false << 0 << 0u;
+    QTest::newRow("long") << QByteArray("0000890200000801") + zeros + "0" << false << 0 << 0u;
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff", 4) << false << 0 << 0u;
 }
 
@@ -198,7 +200,9 @@ void TestMessages::listenerDropsRepeatsAndGarbage()
     l.handle(EncodeDatagram(0xF001, 0));
     l.handle(EncodeDatagram(0xF001, 0)); // parameter 0 is never a repeat
     QCOMPARE(l.acceptedCount(), 5);
-    QCOMPARE(l.lastCode(), 0xF001);
+    QCOMPARE(l.lastCode(), 0x8902); // ...and is not remembered
+    l.handle(EncodeDatagram(0x8902, 2049));
+    QCOMPARE(l.acceptedCount(), 5);
 }
 
 void TestMessages::burstGivesOneRefreshPerHalfSecond()
