@@ -90,6 +90,7 @@ BookingSaveResult SaveBooking(const BookingInput& in, const QDateTime& now)
         if (status.toInt() != 1)
             return fail(BookingRefusal::Arrived);
     }
+    const QString own = in.sn.isEmpty() ? QStringLiteral("") : in.sn; // never NULL: NULL<>x matches nothing
     QStringList rooms; // as the register spells them
     for (const QString& r : typed) {
         Dataset q(MYDATA, QStringLiteral("q_booking_room"));
@@ -111,7 +112,7 @@ BookingSaveResult SaveBooking(const BookingInput& in, const QDateTime& now)
                 ->Scalar(QStringLiteral("SELECT COUNT(*) FROM Booking,BookingItem WHERE Booking.SN=BookingItem.SN "
                                         "AND Booking.SN<>? AND BookingItem.LOCKNO=? AND Booking.STATUS=1 AND "
                                         "Booking.LASTTIME>? AND Booking.FIRSTDATE<? AND Booking.LASTDATE>?"),
-                         {in.sn, lockNo, now, dayStart(d), dayStart(a)}, &ok)
+                         {own, lockNo, now, dayStart(d), dayStart(a)}, &ok)
                 .toInt();
         if (!ok)
             return fail(BookingRefusal::QueryFailed);

@@ -5,6 +5,13 @@
 #include <QtTest>
 
 namespace Desk {
+void clear()
+{
+    for (const char* t : {"Booking", "BookingItem", "CardLock", "CardInfo", "Room", "RoomType", "Floor",
+                          "UserProFile", "SN"})
+        QVERIFY(MYDATA->ExecSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t))));
+}
+
 void hotel()
 {
     QVERIFY(MYDATA->ExecSql(QStringLiteral("INSERT INTO Floor (FLOORID,CODE,NAME,FLOOR) VALUES (1,'01','一楼',1),"

@@ -6,6 +6,8 @@
 // A small hotel for the front-desk tests: two floors, one room type with two beds, rooms
 // inserted directly, guest cards and bookings as rows.
 namespace Desk {
+// Empties the tables the front-desk tests fill (one database serves a whole test run).
+void clear();
 void hotel(); // floors 1 "一楼", 2 "二楼"; room type 1 "标准间" (2 beds)
 void room(int lockId, const QString& lockNo, int floor, int status = 0, int kind = 1, int parent = 0,
           int lockFlag = 0);
