@@ -1,18 +1,18 @@
 #include "app/TF_MAIN.h"
 
 #include "app/AppSession.h"
-#include "common/BuildConfig.h"
 #include "app/Dispatch.h"
-#include "common/MainState.h"
-#include "users/Rights.h"
 #include "app/TF_ABOUT.h"
+#include "common/BuildConfig.h"
 #include "common/HomeFolder.h"
+#include "common/MainState.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Housekeeping.h"
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
 #include "frontdesk/StationRefresh.h"
+#include "users/Rights.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,5 @@
 #include "common/Datagram.h"
 
-
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 

@@ -1,4 +1,7 @@
 #include "common/MsgBox.h"
+#include "common/MsgBoxTest.h"
+
+#include <utility>
 
 #include <QApplication>
 #include <QList>
@@ -7,23 +10,31 @@ namespace {
 bool g_test = false;
 QList<QMessageBox::StandardButton> g_answers;
 QStringList g_shown;
+std::function<void(const QString&)> g_whileShown;
 
 QMessageBox::StandardButton defaultAnswer(QMessageBox::StandardButtons buttons)
 {
-    for (auto b : {QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Retry})
+    for (auto b :
+         {QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Retry})
         if (buttons & b)
             return b;
     return QMessageBox::Ok;
 }
 } // namespace
 
-QString MsgBox::caption() { return QObject::tr("提示信息"); }
+QString MsgBox::caption()
+{
+    return QObject::tr("提示信息");
+}
 
 QMessageBox::StandardButton MsgBox::show(const QString& text, Icon icon, QMessageBox::StandardButtons buttons,
                                          QWidget* parent, QMessageBox::StandardButton defaultButton)
 {
     if (g_test) {
         g_shown << text;
+        // What happens while a box is up (other events reach the program meanwhile).
+        if (auto hook = std::exchange(g_whileShown, nullptr))
+            hook(text);
         if (!g_answers.isEmpty())
             return g_answers.takeFirst();
         return defaultAnswer(buttons);
@@ -31,10 +42,18 @@ QMessageBox::StandardButton MsgBox::show(const QString& text, Icon icon, QMessag
     QApplication::beep();
     QMessageBox::Icon qicon = QMessageBox::Information;
     switch (icon) {
-    case Information: qicon = QMessageBox::Information; break;
-    case Warning: qicon = QMessageBox::Warning; break;
-    case Question: qicon = QMessageBox::Question; break;
-    case Error: qicon = QMessageBox::Critical; break;
+    case Information:
+        qicon = QMessageBox::Information;
+        break;
+    case Warning:
+        qicon = QMessageBox::Warning;
+        break;
+    case Question:
+        qicon = QMessageBox::Question;
+        break;
+    case Error:
+        qicon = QMessageBox::Critical;
+        break;
     }
     QMessageBox box(qicon, caption(), text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
@@ -42,9 +61,18 @@ QMessageBox::StandardButton MsgBox::show(const QString& text, Icon icon, QMessag
     return QMessageBox::StandardButton(box.exec());
 }
 
-void MsgBox::info(const QString& text, QWidget* parent) { show(text, Information, QMessageBox::Ok, parent); }
-void MsgBox::warn(const QString& text, QWidget* parent) { show(text, Warning, QMessageBox::Ok, parent); }
-void MsgBox::error(const QString& text, QWidget* parent) { show(text, Error, QMessageBox::Ok, parent); }
+void MsgBox::info(const QString& text, QWidget* parent)
+{
+    show(text, Information, QMessageBox::Ok, parent);
+}
+void MsgBox::warn(const QString& text, QWidget* parent)
+{
+    show(text, Warning, QMessageBox::Ok, parent);
+}
+void MsgBox::error(const QString& text, QWidget* parent)
+{
+    show(text, Error, QMessageBox::Ok, parent);
+}
 
 bool MsgBox::ask(const QString& text, QWidget* parent)
 {
@@ -62,8 +90,27 @@ void MsgBox::setTestMode(bool on)
     g_answers.clear();
     g_shown.clear();
 }
-bool MsgBox::testMode() { return g_test; }
-void MsgBox::setNextAnswer(QMessageBox::StandardButton answer) { g_answers << answer; }
-QStringList MsgBox::shownTexts() { return g_shown; }
-QString MsgBox::lastText() { return g_shown.isEmpty() ? QString() : g_shown.last(); }
-void MsgBox::clearShown() { g_shown.clear(); }
+bool MsgBox::testMode()
+{
+    return g_test;
+}
+void MsgBox::setNextAnswer(QMessageBox::StandardButton answer)
+{
+    g_answers << answer;
+}
+QStringList MsgBox::shownTexts()
+{
+    return g_shown;
+}
+QString MsgBox::lastText()
+{
+    return g_shown.isEmpty() ? QString() : g_shown.last();
+}
+void MsgBox::clearShown()
+{
+    g_shown.clear();
+}
+void MsgBox::setWhileShown(std::function<void(const QString&)> hook)
+{
+    g_whileShown = std::move(hook);
+}

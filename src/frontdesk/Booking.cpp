@@ -91,12 +91,13 @@ BookingSaveResult SaveBooking(const BookingInput& in, const QDateTime& now)
             return fail(BookingRefusal::Arrived);
     }
     const QString own = in.sn.isEmpty() ? QStringLiteral("") : in.sn; // never NULL: NULL<>x matches nothing
-    QStringList rooms; // as the register spells them
+    QStringList rooms;                                                // as the register spells them
     for (const QString& r : typed) {
         Dataset q(MYDATA, QStringLiteral("q_booking_room"));
-        const int n = q.open(QStringLiteral("SELECT LOCKNO,LOCKFLAG FROM Room WHERE LOCKKIND=1 AND LOCKID NOT IN "
-                                            "(SELECT PARENT FROM Room) AND LOCKNO=?"),
-                             {r});
+        const int n =
+            q.open(QStringLiteral("SELECT LOCKNO,LOCKFLAG FROM Room WHERE LOCKKIND=1 AND LOCKID NOT IN "
+                                  "(SELECT PARENT FROM Room) AND LOCKNO=?"),
+                   {r});
         if (n < 0)
             return fail(BookingRefusal::QueryFailed);
         if (n == 0)
@@ -109,10 +110,11 @@ BookingSaveResult SaveBooking(const BookingInput& in, const QDateTime& now)
         bool ok = false;
         const int overlaps =
             MYDATA
-                ->Scalar(QStringLiteral("SELECT COUNT(*) FROM Booking,BookingItem WHERE Booking.SN=BookingItem.SN "
-                                        "AND Booking.SN<>? AND BookingItem.LOCKNO=? AND Booking.STATUS=1 AND "
-                                        "Booking.LASTTIME>? AND Booking.FIRSTDATE<? AND Booking.LASTDATE>?"),
-                         {own, lockNo, now, dayStart(d), dayStart(a)}, &ok)
+                ->Scalar(
+                    QStringLiteral("SELECT COUNT(*) FROM Booking,BookingItem WHERE Booking.SN=BookingItem.SN "
+                                   "AND Booking.SN<>? AND BookingItem.LOCKNO=? AND Booking.STATUS=1 AND "
+                                   "Booking.LASTTIME>? AND Booking.FIRSTDATE<? AND Booking.LASTDATE>?"),
+                    {own, lockNo, now, dayStart(d), dayStart(a)}, &ok)
                 .toInt();
         if (!ok)
             return fail(BookingRefusal::QueryFailed);
@@ -142,23 +144,24 @@ BookingSaveResult SaveBooking(const BookingInput& in, const QDateTime& now)
     QStringList sorted = rooms;
     std::sort(sorted.begin(), sorted.end());
     const QDateTime last(a, QTime(in.holdTime.hour(), in.holdTime.minute()));
-    const SqlArgs values{sorted.constFirst(), dayStart(a),  dayStart(d),     last,
-                         name,                in.telNo,     in.mobile,       in.remarks,
-                         in.group ? 1 : 0,    in.breakfast, sn};
+    const SqlArgs values{sorted.constFirst(), dayStart(a), dayStart(d),      last,         name, in.telNo,
+                         in.mobile,           in.remarks,  in.group ? 1 : 0, in.breakfast, sn};
     bool stored;
     if (in.sn.isEmpty()) {
         SqlArgs v = values;
         v.insert(0, now);
         stored = MYDATA->ExecSql(
-            QStringLiteral("INSERT INTO Booking (BOOKINGTIME,MAINROOM,FIRSTDATE,LASTDATE,LASTTIME,CUSTNAME,TELNO,"
-                           "MOBILE,REMARKS,GROUPFLAG,BREAKFAST,SN,STATUS) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,1)"),
+            QStringLiteral(
+                "INSERT INTO Booking (BOOKINGTIME,MAINROOM,FIRSTDATE,LASTDATE,LASTTIME,CUSTNAME,TELNO,"
+                "MOBILE,REMARKS,GROUPFLAG,BREAKFAST,SN,STATUS) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,1)"),
             v);
     } else {
-        stored = MYDATA->ExecSql(
-                     QStringLiteral("UPDATE Booking SET MAINROOM=?,FIRSTDATE=?,LASTDATE=?,LASTTIME=?,CUSTNAME=?,"
-                                    "TELNO=?,MOBILE=?,REMARKS=?,GROUPFLAG=?,BREAKFAST=? WHERE SN=? AND STATUS=1"),
-                     values) &&
-                 MYDATA->RowsAffected() == 1;
+        stored =
+            MYDATA->ExecSql(
+                QStringLiteral("UPDATE Booking SET MAINROOM=?,FIRSTDATE=?,LASTDATE=?,LASTTIME=?,CUSTNAME=?,"
+                               "TELNO=?,MOBILE=?,REMARKS=?,GROUPFLAG=?,BREAKFAST=? WHERE SN=? AND STATUS=1"),
+                values) &&
+            MYDATA->RowsAffected() == 1;
     }
     stored = stored && MYDATA->ExecSql(QStringLiteral("DELETE FROM BookingItem WHERE SN=?"), {sn});
     for (int i = 0; stored && i < rooms.size(); ++i)
@@ -276,9 +279,10 @@ QString BookingWhere(const BookingFilter& f, const QDateTime& now, QVariantList*
 bool BookingRoomTexts(const QString& where, const QVariantList& args, QHash<QString, QString>* out)
 {
     Dataset q(MYDATA, QStringLiteral("q_booking_rooms"));
-    const int n = q.open(QStringLiteral("SELECT SN,LOCKNO FROM BookingItem WHERE SN IN (SELECT SN FROM Booking") +
-                             where + QStringLiteral(") ORDER BY SN,LOCKNO"),
-                         args);
+    const int n =
+        q.open(QStringLiteral("SELECT SN,LOCKNO FROM BookingItem WHERE SN IN (SELECT SN FROM Booking") +
+                   where + QStringLiteral(") ORDER BY SN,LOCKNO"),
+               args);
     if (n < 0)
         return false;
     out->clear();
@@ -292,8 +296,8 @@ bool BookingRoomTexts(const QString& where, const QVariantList& args, QHash<QStr
     return true;
 }
 
-BookingIssueRead ReadBookingForIssue(const QString& sn, int cards, const QTime& checkOut, IssueRequest* request,
-                                     bool* group)
+BookingIssueRead ReadBookingForIssue(const QString& sn, int cards, const QTime& checkOut,
+                                     IssueRequest* request, bool* group)
 {
     Dataset q(MYDATA, QStringLiteral("q_booking_issue"));
     const int n = q.open(QStringLiteral("SELECT * FROM Booking WHERE SN=?"), {sn});
@@ -309,12 +313,14 @@ BookingIssueRead ReadBookingForIssue(const QString& sn, int cards, const QTime& 
     r.arrival = q.dateTime(QStringLiteral("FIRSTDATE"));
     // The cards end on the departure day at the check-out time, not as that day begins.
     const QDateTime last = q.dateTime(QStringLiteral("LASTDATE"));
-    r.departure = last.isValid() ? QDateTime(last.date(), checkOut.isValid() ? checkOut : QTime(12, 0)) : last;
+    r.departure =
+        last.isValid() ? QDateTime(last.date(), checkOut.isValid() ? checkOut : QTime(12, 0)) : last;
     r.breakfast = q.toInt(QStringLiteral("BREAKFAST"));
     *group = q.toInt(QStringLiteral("GROUPFLAG")) != 0;
     q.close();
     Dataset items(MYDATA, QStringLiteral("q_booking_issue_rooms"));
-    const int m = items.open(QStringLiteral("SELECT LOCKNO FROM BookingItem WHERE SN=? ORDER BY LOCKNO"), {sn});
+    const int m =
+        items.open(QStringLiteral("SELECT LOCKNO FROM BookingItem WHERE SN=? ORDER BY LOCKNO"), {sn});
     if (m < 0)
         return BookingIssueRead::Failed;
     if (m > 0)

@@ -22,17 +22,17 @@ struct BookingInput
 enum class BookingRefusal
 {
     None,
-    NoName,        // "请输入订房人！"
-    NoRooms,       // "请输入房号！"
-    PastArrival,   // "无效的时间！"
-    BadRange,      // "无效的时间范围！"
-    RoomMissing,   // "客房 %s 不存在！"
-    RoomLocked,    // "客房 %s 已锁定！"
-    Overlap,       // "客房 %s 预订时间冲突！"
-    GuestInRoom,   // "客房 %s 有客人在住！"
-    Arrived,       // "此预订已发卡！": no longer editable
-    QueryFailed,   // query-failure text
-    StoreFailed,   // update-failure text
+    NoName,      // "请输入订房人！"
+    NoRooms,     // "请输入房号！"
+    PastArrival, // "无效的时间！"
+    BadRange,    // "无效的时间范围！"
+    RoomMissing, // "客房 %s 不存在！"
+    RoomLocked,  // "客房 %s 已锁定！"
+    Overlap,     // "客房 %s 预订时间冲突！"
+    GuestInRoom, // "客房 %s 有客人在住！"
+    Arrived,     // "此预订已发卡！": no longer editable
+    QueryFailed, // query-failure text
+    StoreFailed, // update-failure text
 };
 
 struct BookingSaveResult
@@ -64,13 +64,13 @@ QString HoldTimeText(const QDateTime& last); // the time of day
 struct BookingFilter
 {
     bool byArrival = true;
-    QDate arrival;   // the day (booking window, reception)
-    QDate from, to;  // a range (booking query), used when from is valid
-    int state = 1;   // 1 normal or expired (state column 1), 0 any; see derived below
-    int derived = 0; // booking query: 0 none, 1 normal, 2 arrived, 3 expired
+    QDate arrival;              // the day (booking window, reception)
+    QDate from, to;             // a range (booking query), used when from is valid
+    int state = 1;              // 1 normal or expired (state column 1), 0 any; see derived below
+    int derived = 0;            // booking query: 0 none, 1 normal, 2 arrived, 3 expired
     bool includeExpired = true; // reception: false keeps only bookings still held
-    QString name;    // "%" makes it a pattern
-    QString orderBy; // a field name of Booking (from a fixed list), empty for none
+    QString name;               // "%" makes it a pattern
+    QString orderBy;            // a field name of Booking (from a fixed list), empty for none
     bool descending = false;
 };
 // WHERE text (with "?" placeholders) and its values; now is the current time.
@@ -88,7 +88,7 @@ enum class BookingIssueRead
     Missing,
     Failed
 };
-BookingIssueRead ReadBookingForIssue(const QString& sn, int cards, const QTime& checkOut, IssueRequest* request,
-                                     bool* group);
+BookingIssueRead ReadBookingForIssue(const QString& sn, int cards, const QTime& checkOut,
+                                     IssueRequest* request, bool* group);
 // A text cut to at most n characters without splitting a character.
 QString CutText(const QString& text, int n);

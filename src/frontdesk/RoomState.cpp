@@ -64,18 +64,18 @@ RoomViewLoad LoadRoomStates(const RoomViewFilter& filter, const QDateTime& now)
     const QDate today = now.date();
     // Valid guest cards per lock: how many, and the latest end.
     Dataset cards(MYDATA, QStringLiteral("q_roomview_cards"));
-    const int nCards =
-        cards.open(QStringLiteral("SELECT Room.LOCKID,COUNT(*) AS KEYCOUNT,MAX(ENDTIME) AS LASTTIME "
-                                  "FROM Room,CardInfo,CardLock WHERE Room.LOCKID=CardLock.LOCKID AND "
-                                  "CardInfo.CARDNO=CardLock.CARDNO AND Room.LOCKID NOT IN (SELECT PARENT FROM "
-                                  "Room) AND CARDTYPE=9 AND CardInfo.STATUS=1 GROUP BY Room.LOCKID"));
+    const int nCards = cards.open(
+        QStringLiteral("SELECT Room.LOCKID,COUNT(*) AS KEYCOUNT,MAX(ENDTIME) AS LASTTIME "
+                       "FROM Room,CardInfo,CardLock WHERE Room.LOCKID=CardLock.LOCKID AND "
+                       "CardInfo.CARDNO=CardLock.CARDNO AND Room.LOCKID NOT IN (SELECT PARENT FROM "
+                       "Room) AND CARDTYPE=9 AND CardInfo.STATUS=1 GROUP BY Room.LOCKID"));
     if (nCards < 0)
         return out;
     QHash<int, QPair<int, QDateTime>> held;
     if (nCards > 0)
         do
-            held.insert(cards.toInt(QStringLiteral("LOCKID")),
-                        {cards.toInt(QStringLiteral("KEYCOUNT")), cards.dateTime(QStringLiteral("LASTTIME"))});
+            held.insert(cards.toInt(QStringLiteral("LOCKID")), {cards.toInt(QStringLiteral("KEYCOUNT")),
+                                                                cards.dateTime(QStringLiteral("LASTTIME"))});
         while (cards.next());
     cards.close();
 
@@ -98,11 +98,13 @@ RoomViewLoad LoadRoomStates(const RoomViewFilter& filter, const QDateTime& now)
     QString sql;
     SqlArgs args;
     if (filter.roomType == OfficesFilter) {
-        sql = QStringLiteral("SELECT LOCKID,LOCKNO,LOCKNAME,FLOOR,LOCKKIND,STATUS FROM Room WHERE LOCKKIND=2");
+        sql =
+            QStringLiteral("SELECT LOCKID,LOCKNO,LOCKNAME,FLOOR,LOCKKIND,STATUS FROM Room WHERE LOCKKIND=2");
     } else {
-        sql = QStringLiteral("SELECT Room.LOCKID,LOCKNO,LOCKNAME,FLOOR,LOCKKIND,STATUS FROM Room,RoomType WHERE "
-                             "ROOMTYPE=RoomType.TYPEID AND LOCKKIND=1 AND Room.LOCKID NOT IN (SELECT PARENT "
-                             "FROM Room)");
+        sql = QStringLiteral(
+            "SELECT Room.LOCKID,LOCKNO,LOCKNAME,FLOOR,LOCKKIND,STATUS FROM Room,RoomType WHERE "
+            "ROOMTYPE=RoomType.TYPEID AND LOCKKIND=1 AND Room.LOCKID NOT IN (SELECT PARENT "
+            "FROM Room)");
         if (filter.roomType != 0) {
             sql += QStringLiteral(" AND ROOMTYPE=?");
             args << filter.roomType;
@@ -129,9 +131,9 @@ RoomViewLoad LoadRoomStates(const RoomViewFilter& filter, const QDateTime& now)
             r.kind = rooms.toInt(QStringLiteral("LOCKKIND")) == 2 ? 2 : 1;
             const int stored = rooms.toInt(QStringLiteral("STATUS"));
             const auto h = held.constFind(r.lockId);
-            r.state = DeriveRoomState(stored, booked.contains(r.lockNo.toUpper()),
-                                      h == held.cend() ? 0 : h->first, h == held.cend() ? QDateTime() : h->second,
-                                      today);
+            r.state =
+                DeriveRoomState(stored, booked.contains(r.lockNo.toUpper()), h == held.cend() ? 0 : h->first,
+                                h == held.cend() ? QDateTime() : h->second, today);
             if (r.state != stored)
                 changes << RoomStateChange{r.lockId, stored, r.state};
             out.rows << r;
@@ -154,8 +156,9 @@ int WriteRoomStates(const QList<RoomStateChange>& changes)
         if (!ok)
             break;
         // Only over the state that was read, and never over maintenance.
-        ok = MYDATA->ExecSql(QStringLiteral("UPDATE Room SET STATUS=? WHERE LOCKID=? AND STATUS=? AND STATUS<>4"),
-                             {c.to, c.lockId, c.from});
+        ok = MYDATA->ExecSql(
+            QStringLiteral("UPDATE Room SET STATUS=? WHERE LOCKID=? AND STATUS=? AND STATUS<>4"),
+            {c.to, c.lockId, c.from});
         written += ok ? MYDATA->RowsAffected() : 0;
     }
     return ok && t.commit() ? written : 0;
@@ -175,7 +178,8 @@ QList<RoomViewRow> FilterByState(const QList<RoomViewRow>& rows, int state)
 SetStateResult SetRoomState(const QString& lockNo, int newState, int* lockId)
 {
     bool ok = false;
-    const QVariant id = MYDATA->Scalar(QStringLiteral("SELECT LOCKID FROM Room WHERE LOCKNO=?"), {lockNo}, &ok);
+    const QVariant id =
+        MYDATA->Scalar(QStringLiteral("SELECT LOCKID FROM Room WHERE LOCKNO=?"), {lockNo}, &ok);
     if (!ok)
         return SetStateResult::Failed;
     if (id.isNull())
@@ -185,9 +189,10 @@ SetStateResult SetRoomState(const QString& lockNo, int newState, int* lockId)
     if (newState == RoomState::Maintenance) {
         // One statement decides: no valid guest card may hold the room at that moment.
         done = MYDATA->ExecSql(
-            QStringLiteral("UPDATE Room SET STATUS=4 WHERE LOCKID=? AND STATUS<>4 AND NOT EXISTS (SELECT 1 FROM "
-                           "CardLock,CardInfo WHERE CardLock.LOCKID=Room.LOCKID AND "
-                           "CardInfo.CARDNO=CardLock.CARDNO AND CARDTYPE=9 AND CardInfo.STATUS=1)"),
+            QStringLiteral(
+                "UPDATE Room SET STATUS=4 WHERE LOCKID=? AND STATUS<>4 AND NOT EXISTS (SELECT 1 FROM "
+                "CardLock,CardInfo WHERE CardLock.LOCKID=Room.LOCKID AND "
+                "CardInfo.CARDNO=CardLock.CARDNO AND CARDTYPE=9 AND CardInfo.STATUS=1)"),
             {*lockId});
         if (!done)
             return SetStateResult::Failed;
@@ -249,7 +254,8 @@ bool SaveRoomViewSort(const QString& user, int sort)
 {
     const QString form = QString::fromLatin1(FormName);
     return MYDATA->ExecBatch(
-        {{QStringLiteral("DELETE FROM UserProFile WHERE USERNAME=? AND FORMNAME=? AND ITEM>=20"), {user, form}},
+        {{QStringLiteral("DELETE FROM UserProFile WHERE USERNAME=? AND FORMNAME=? AND ITEM>=20"),
+          {user, form}},
          {QStringLiteral("INSERT INTO UserProFile (USERNAME,FORMNAME,ITEM,INTVALUE) VALUES (?,?,20,?)"),
           {user, form, sort}}});
 }

@@ -42,8 +42,9 @@ bool NotifyStations(TMYDATA* db, int code, quint32 param)
 {
     if (!db || !db->IsPostgres())
         return false;
-    return db->ExecAutoSql(QStringLiteral("SELECT pg_notify(?,?)"),
-                           {QString::fromLatin1(StationChannel), QString::fromLatin1(EncodeDatagram(code, param))});
+    return db->ExecAutoSql(
+        QStringLiteral("SELECT pg_notify(?,?)"),
+        {QString::fromLatin1(StationChannel), QString::fromLatin1(EncodeDatagram(code, param))});
 }
 
 StationNotifications::StationNotifications(QObject* parent) : QObject(parent) {}
@@ -62,14 +63,13 @@ bool StationNotifications::subscribe(TMYDATA* db)
     if (!driver || !driver->subscribeToNotification(QString::fromLatin1(StationChannel)))
         return false;
     m_db = db;
-    m_connection = connect(driver, &QSqlDriver::notification, this,
-                           [this](const QString& name, QSqlDriver::NotificationSource source,
-                                  const QVariant& payload) {
-                               if (source == QSqlDriver::SelfSource ||
-                                   name != QLatin1String(StationChannel))
-                                   return;
-                               emit received(payload.toString().toLatin1());
-                           });
+    m_connection =
+        connect(driver, &QSqlDriver::notification, this,
+                [this](const QString& name, QSqlDriver::NotificationSource source, const QVariant& payload) {
+                    if (source == QSqlDriver::SelfSource || name != QLatin1String(StationChannel))
+                        return;
+                    emit received(payload.toString().toLatin1());
+                });
     return true;
 }
 

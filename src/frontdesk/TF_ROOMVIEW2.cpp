@@ -33,11 +33,10 @@
 namespace {
 const int kStates[5] = {RoomState::Empty, RoomState::Occupied, RoomState::DueOut, RoomState::Maintenance,
                         RoomState::Booked};
-const char* const kStateTexts[5] = {QT_TRANSLATE_NOOP("TF_ROOMVIEW2", "空房"),
-                                    QT_TRANSLATE_NOOP("TF_ROOMVIEW2", "住客房"),
-                                    QT_TRANSLATE_NOOP("TF_ROOMVIEW2", "今日退房"),
-                                    QT_TRANSLATE_NOOP("TF_ROOMVIEW2", "维修房"),
-                                    QT_TRANSLATE_NOOP("TF_ROOMVIEW2", "预订房")};
+const char* const kStateTexts[5] = {
+    QT_TRANSLATE_NOOP("TF_ROOMVIEW2", "空房"), QT_TRANSLATE_NOOP("TF_ROOMVIEW2", "住客房"),
+    QT_TRANSLATE_NOOP("TF_ROOMVIEW2", "今日退房"), QT_TRANSLATE_NOOP("TF_ROOMVIEW2", "维修房"),
+    QT_TRANSLATE_NOOP("TF_ROOMVIEW2", "预订房")};
 const char* const kIcons[5] = {":/frontdesk/icons/room-empty.png", ":/frontdesk/icons/room-occupied.png",
                                ":/frontdesk/icons/room-dueout.png", ":/frontdesk/icons/room-maintenance.png",
                                ":/frontdesk/icons/room-booked.png"};
@@ -123,8 +122,8 @@ TF_ROOMVIEW2::TF_ROOMVIEW2(QWidget* parent) : QWidget(parent)
     SE_COLS->setValue(15);
     CK_FLOORBREAK = new QCheckBox(this);
     CK_FLOORBREAK->setObjectName(QStringLiteral("CK_FLOORBREAK"));
-    for (QWidget* w : std::initializer_list<QWidget*>{LB_FLOOR, CB_FLOOR, LB_SORT, RB_NUMBER, RB_FLOOR, LB_COLS,
-                                                      SE_COLS, CK_FLOORBREAK})
+    for (QWidget* w : std::initializer_list<QWidget*>{LB_FLOOR, CB_FLOOR, LB_SORT, RB_NUMBER, RB_FLOOR,
+                                                      LB_COLS, SE_COLS, CK_FLOORBREAK})
         bar->addWidget(w);
     bar->addStretch();
     connect(CB_FLOOR, qOverload<int>(&QComboBox::activated), this, &TF_ROOMVIEW2::ChooseFloor);
@@ -248,6 +247,11 @@ void TF_ROOMVIEW2::armMidnight()
     const QDateTime now = Clock::now();
     const QDateTime next(now.date().addDays(1), QTime(0, 0));
     m_midnight->start(int(qBound<qint64>(1000, now.msecsTo(next) + 500, qint64(24) * 3600 * 1000)));
+}
+
+int TF_ROOMVIEW2::msecsToMidnightRefresh() const
+{
+    return m_midnight->isActive() ? m_midnight->interval() : -1;
 }
 
 void TF_ROOMVIEW2::setStateFilter(int state)
@@ -431,7 +435,8 @@ void TF_ROOMVIEW2::contextMenu(const QPoint& pos)
     LV_ROOM->setCurrentItem(item);
     const QString lockNo = item->data(Qt::UserRole + 3).toString();
     const RoomMenu m = menuFor(lockNo);
-    const bool on[ACount] = {m.issue, m.groupIssue, m.setEmpty, m.setMaintenance, m.continueStay, m.changeRoom};
+    const bool on[ACount] = {m.issue,          m.groupIssue,   m.setEmpty,
+                             m.setMaintenance, m.continueStay, m.changeRoom};
     const QList<QAction*> actions = PM_ROOM->actions();
     for (QAction* a : actions)
         if (!a->isSeparator())
@@ -466,7 +471,8 @@ void TF_ROOMVIEW2::contextMenu(const QPoint& pos)
 void TF_ROOMVIEW2::IssueCards(const QString& lockNo, bool group)
 {
     bool ok = false;
-    const QVariant state = MYDATA->Scalar(QStringLiteral("SELECT STATUS FROM Room WHERE LOCKNO=?"), {lockNo}, &ok);
+    const QVariant state =
+        MYDATA->Scalar(QStringLiteral("SELECT STATUS FROM Room WHERE LOCKNO=?"), {lockNo}, &ok);
     if (!ok) {
         MsgBox::error(QueryErrorText(), this);
         return;
@@ -496,7 +502,8 @@ void TF_ROOMVIEW2::SetState(const QString& lockNo, int newState)
     switch (SetRoomState(lockNo, newState, &lockId)) {
     case SetStateResult::Done:
         Refresh();
-        PostDataChanged(newState == RoomState::Maintenance ? Msg::RoomSetMaintenance : Msg::RoomSetVacant, lockId);
+        PostDataChanged(newState == RoomState::Maintenance ? Msg::RoomSetMaintenance : Msg::RoomSetVacant,
+                        lockId);
         break;
     case SetStateResult::Missing:
         MsgBox::info(tr("客房 %1 不存在！").arg(lockNo), this);

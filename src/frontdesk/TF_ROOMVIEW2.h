@@ -20,8 +20,8 @@ class StationNotifications;
 class TRoomIconList : public QListWidget
 {
 public:
-    using QListWidget::QListWidget;
     using QListView::setPositionForIndex;
+    using QListWidget::QListWidget;
 };
 
 // "房态查询": one icon per guest room (or office) in hand-placed cells, showing whether it is
@@ -57,6 +57,7 @@ public:
     QPushButton* refreshButton() const { return B_REFRESH; }
     QLabel* titleLabel() const { return LB_TITLE; }
     RefreshCoalescer* coalescer() const { return m_coalescer; }
+    int msecsToMidnightRefresh() const;
     StationListener* listener() const { return m_listener; }
     // The shortcut menu of the room icon with this number, as it would open (for tests).
     RoomMenu menuFor(const QString& lockNo);

@@ -143,9 +143,9 @@ Tf_booking::Tf_booking(QWidget* parent)
     rooms->addWidget(ED_ROOMS, 1);
     rooms->addWidget(B_SELROOM, 0, Qt::AlignTop);
     form->addRow(m_labels[9], rooms);
-    for (QWidget* w : std::initializer_list<QWidget*>{ED_CUSTNAME, ED_TELNO, ED_MOBILE, DT_FIRST, DT_LAST, TM_HOLD,
-                                                      CB_REMARKS, RB_SINGLE, RB_GROUP, CB_BREAKFAST, ED_ROOMS,
-                                                      B_SELROOM})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ED_CUSTNAME, ED_TELNO, ED_MOBILE, DT_FIRST, DT_LAST, TM_HOLD,
+                                         CB_REMARKS, RB_SINGLE, RB_GROUP, CB_BREAKFAST, ED_ROOMS, B_SELROOM})
         bindControl(w, 1);
 
     setColumns(BookingColumns([this](const QString& sn) { return m_roomTexts.value(sn); }));
@@ -341,9 +341,10 @@ void Tf_booking::B_SELROOMClick()
         return;
     // Read back the chosen rooms as the register holds them, in its order.
     Dataset q(MYDATA, QStringLiteral("q_booking_selroom"));
-    const int n = q.open(QStringLiteral("SELECT LOCKNO FROM Room WHERE LOCKKIND=1 AND LOCKFLAG=0 AND LOCKID NOT IN "
-                                        "(SELECT PARENT FROM Room) AND LOCKNO IN (?) ORDER BY LOCKNO"),
-                         {QVariant(QVariantList(rooms.cbegin(), rooms.cend()))});
+    const int n =
+        q.open(QStringLiteral("SELECT LOCKNO FROM Room WHERE LOCKKIND=1 AND LOCKFLAG=0 AND LOCKID NOT IN "
+                              "(SELECT PARENT FROM Room) AND LOCKNO IN (?) ORDER BY LOCKNO"),
+               {QVariant(QVariantList(rooms.cbegin(), rooms.cend()))});
     if (n < 0) {
         MsgBox::error(QueryErrorText(), this);
         return;

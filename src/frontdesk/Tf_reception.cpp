@@ -94,7 +94,8 @@ Tf_reception::Tf_reception(QWidget* parent) : QWidget(parent)
     connect(B_EXIT, &QPushButton::clicked, this, &QWidget::close);
     connect(CK_DATE, &QCheckBox::toggled, DT_DATE, &QWidget::setEnabled);
     connect(ED_NAME, &QLineEdit::returnPressed, this, &Tf_reception::B_QUERYClick);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { refreshStatus(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { refreshStatus(); });
     retranslateUi();
     refreshStatus();
 }
@@ -146,8 +147,9 @@ void Tf_reception::B_QUERYClick()
     bool ok = false;
     const QVariant n = MYDATA->Scalar(QStringLiteral("SELECT COUNT(*) FROM Booking") + where, args, &ok);
     if (!ok || !BookingRoomTexts(where, args, &m_roomTexts) ||
-        !MYDATA->Run(q, QStringLiteral("SELECT * FROM Booking") + where + QStringLiteral(" ORDER BY FIRSTDATE,SN"),
-                     args)) {
+        !MYDATA->Run(
+            q, QStringLiteral("SELECT * FROM Booking") + where + QStringLiteral(" ORDER BY FIRSTDATE,SN"),
+            args)) {
         MsgBox::error(QueryErrorText(), this);
         return;
     }

@@ -7,15 +7,16 @@
 namespace Desk {
 void clear()
 {
-    for (const char* t : {"Booking", "BookingItem", "CardLock", "CardInfo", "Room", "RoomType", "Floor",
-                          "UserProFile", "SN"})
+    for (const char* t :
+         {"Booking", "BookingItem", "CardLock", "CardInfo", "Room", "RoomType", "Floor", "UserProFile", "SN"})
         QVERIFY(MYDATA->ExecSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t))));
 }
 
 void hotel()
 {
-    QVERIFY(MYDATA->ExecSql(QStringLiteral("INSERT INTO Floor (FLOORID,CODE,NAME,FLOOR) VALUES (1,'01','一楼',1),"
-                                           "(2,'02','二楼',2)")));
+    QVERIFY(
+        MYDATA->ExecSql(QStringLiteral("INSERT INTO Floor (FLOORID,CODE,NAME,FLOOR) VALUES (1,'01','一楼',1),"
+                                       "(2,'02','二楼',2)")));
     QVERIFY(MYDATA->ExecSql(
         QStringLiteral("INSERT INTO RoomType (TYPEID,CODE,NAME,BEDS) VALUES (1,'01','标准间',2)")));
 }
@@ -23,9 +24,10 @@ void hotel()
 void room(int lockId, const QString& lockNo, int floor, int status, int kind, int parent, int lockFlag)
 {
     QVERIFY(MYDATA->ExecSql(
-        QStringLiteral("INSERT INTO Room (LOCKID,LOCKNO,LOCKNAME,PARENT,ROOMTYPE,LOCKCARD,FLOOR,DEPARTMENT,STATUS,"
-                       "LOCKFLAG,AUTOOPENTIME,OPENTIME,DISABLETIME,FIREFLAG,DETECTFLAG,LOCKKIND,PMSNO) "
-                       "VALUES (?,?,?,?,?,1000,?,0,?,?,0,0,0,0,0,?,?)"),
+        QStringLiteral(
+            "INSERT INTO Room (LOCKID,LOCKNO,LOCKNAME,PARENT,ROOMTYPE,LOCKCARD,FLOOR,DEPARTMENT,STATUS,"
+            "LOCKFLAG,AUTOOPENTIME,OPENTIME,DISABLETIME,FIREFLAG,DETECTFLAG,LOCKKIND,PMSNO) "
+            "VALUES (?,?,?,?,?,1000,?,0,?,?,0,0,0,0,0,?,?)"),
         {lockId, lockNo, lockNo, parent, kind == 1 ? 1 : 0, floor, status, lockFlag, kind, lockNo}));
 }
 
@@ -34,11 +36,12 @@ void guestCard(int cardNo, int lockId, const QDateTime& end, int status)
     QVERIFY(MYDATA->ExecSql(
         QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,STARTTIME,ENDTIME) VALUES (?,9,?,?,?)"),
         {cardNo, status, end.addDays(-3), end}));
-    QVERIFY(MYDATA->ExecSql(QStringLiteral("INSERT INTO CardLock (CARDNO,LOCKID) VALUES (?,?)"), {cardNo, lockId}));
+    QVERIFY(MYDATA->ExecSql(QStringLiteral("INSERT INTO CardLock (CARDNO,LOCKID) VALUES (?,?)"),
+                            {cardNo, lockId}));
 }
 
-void booking(const QString& sn, const QDate& arrival, const QDate& departure, const QStringList& rooms, int status,
-             int group, const QString& name)
+void booking(const QString& sn, const QDate& arrival, const QDate& departure, const QStringList& rooms,
+             int status, int group, const QString& name)
 {
     QStringList sorted = rooms;
     sorted.sort();

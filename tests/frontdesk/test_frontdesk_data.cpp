@@ -2,6 +2,7 @@
 #include "TestDb.h"
 #include "common/Clock.h"
 #include "common/Datagram.h"
+#include "common/MsgBox.h"
 #include "data/Database.h"
 #include "frontdesk/Booking.h"
 #include "frontdesk/RoomState.h"
@@ -52,6 +53,7 @@ private slots:
     void initTestCase()
     {
         InitTestSupport();
+        MsgBox::setTestMode(true);
         db = std::make_unique<TestDb>();
         QVERIFY2(db->ok(), qPrintable(db->error()));
     }
@@ -90,7 +92,7 @@ void TestFrontdeskData::roomStatesAreDerivedAndWrittenBack()
     room(5, "0105", 1, 1); // stale: nobody lives there any more
     room(6, "0106", 2, 0);
     room(7, "0107", 2, 0);
-    room(10, "P01", 2, 0);  // a parent lock (suite door)
+    room(10, "P01", 2, 0); // a parent lock (suite door)
     room(11, "0111", 2, 0, 1, 10);
     room(20, "OF1", 1, 0, 2); // an office
     guestCard(101, 1, QDateTime(Today.addDays(1), QTime(12, 0)));
@@ -160,7 +162,8 @@ void TestFrontdeskData::setRoomStateDecidesOnTheDatabase_data()
     QTest::newRow("guest in room") << 0 << true << "0101" << 4 << int(SetStateResult::Occupied) << 0;
     QTest::newRow("maintenance to empty") << 4 << false << "0101" << 0 << int(SetStateResult::Done) << 0;
     QTest::newRow("already maintenance") << 4 << false << "0101" << 4 << int(SetStateResult::Unchanged) << 4;
-    QTest::newRow("empty only from maintenance") << 1 << true << "0101" << 0 << int(SetStateResult::Unchanged) << 1;
+    QTest::newRow("empty only from maintenance")
+        << 1 << true << "0101" << 0 << int(SetStateResult::Unchanged) << 1;
     QTest::newRow("missing room") << 0 << false << "0999" << 4 << int(SetStateResult::Missing) << 0;
 }
 
@@ -208,20 +211,34 @@ void TestFrontdeskData::bookingRefusalsInOrder_data()
     QTest::addColumn<int>("refusal");
     QTest::addColumn<QString>("room");
     using R = BookingRefusal;
-    QTest::newRow("no name") << " " << "" << -1 << -1 << int(R::NoName) << "";
-    QTest::newRow("no rooms") << "李四" << " " << -1 << -1 << int(R::NoRooms) << "";
-    QTest::newRow("only commas") << "李四" << ",," << 1 << 2 << int(R::NoRooms) << "";
-    QTest::newRow("past arrival") << "李四" << "0101" << -1 << 2 << int(R::PastArrival) << "";
-    QTest::newRow("arrival = departure") << "李四" << "0101" << 1 << 1 << int(R::BadRange) << "";
-    QTest::newRow("unknown room") << "李四" << "0101,0999" << 1 << 2 << int(R::RoomMissing) << "0999";
-    QTest::newRow("blank after comma") << "李四" << "0101, 0102" << 1 << 2 << int(R::RoomMissing) << " 0102";
-    QTest::newRow("parent lock") << "李四" << "P01" << 1 << 2 << int(R::RoomMissing) << "P01";
-    QTest::newRow("office") << "李四" << "OF1" << 1 << 2 << int(R::RoomMissing) << "OF1";
-    QTest::newRow("locked room") << "李四" << "0103" << 1 << 2 << int(R::RoomLocked) << "0103";
-    QTest::newRow("overlap") << "李四" << "0101,0102" << 3 << 5 << int(R::Overlap) << "0102";
-    QTest::newRow("guest stays past arrival") << "李四" << "0104" << 1 << 3 << int(R::GuestInRoom) << "0104";
-    QTest::newRow("guest leaves on arrival day") << "李四" << "0104" << 2 << 3 << int(R::None) << "";
-    QTest::newRow("quotes and commas") << "O'Brien \"x\"" << "0801,,0101," << 1 << 2 << int(R::None) << "";
+    QTest::newRow("no name") << " "
+                             << "" << -1 << -1 << int(R::NoName) << "";
+    QTest::newRow("no rooms") << "李四"
+                              << " " << -1 << -1 << int(R::NoRooms) << "";
+    QTest::newRow("only commas") << "李四"
+                                 << ",," << 1 << 2 << int(R::NoRooms) << "";
+    QTest::newRow("past arrival") << "李四"
+                                  << "0101" << -1 << 2 << int(R::PastArrival) << "";
+    QTest::newRow("arrival = departure") << "李四"
+                                         << "0101" << 1 << 1 << int(R::BadRange) << "";
+    QTest::newRow("unknown room") << "李四"
+                                  << "0101,0999" << 1 << 2 << int(R::RoomMissing) << "0999";
+    QTest::newRow("blank after comma") << "李四"
+                                       << "0101, 0102" << 1 << 2 << int(R::RoomMissing) << " 0102";
+    QTest::newRow("parent lock") << "李四"
+                                 << "P01" << 1 << 2 << int(R::RoomMissing) << "P01";
+    QTest::newRow("office") << "李四"
+                            << "OF1" << 1 << 2 << int(R::RoomMissing) << "OF1";
+    QTest::newRow("locked room") << "李四"
+                                 << "0103" << 1 << 2 << int(R::RoomLocked) << "0103";
+    QTest::newRow("overlap") << "李四"
+                             << "0101,0102" << 3 << 5 << int(R::Overlap) << "0102";
+    QTest::newRow("guest stays past arrival") << "李四"
+                                              << "0104" << 1 << 3 << int(R::GuestInRoom) << "0104";
+    QTest::newRow("guest leaves on arrival day") << "李四"
+                                                 << "0104" << 2 << 3 << int(R::None) << "";
+    QTest::newRow("quotes and commas") << "O'Brien \"x\""
+                                       << "0801,,0101," << 1 << 2 << int(R::None) << "";
 }
 
 void TestFrontdeskData::bookingRefusalsInOrder()
@@ -250,7 +267,8 @@ void TestFrontdeskData::bookingRefusalsInOrder()
         QCOMPARE(scalar("SELECT COUNT(*) FROM Booking"), 1); // nothing half-saved
         QCOMPARE(scalar("SELECT COUNT(*) FROM BookingItem"), before);
     } else {
-        QCOMPARE(MYDATA->Scalar("SELECT CUSTNAME FROM Booking WHERE SN=?", {r.sn}).toString(), name.trimmed());
+        QCOMPARE(MYDATA->Scalar("SELECT CUSTNAME FROM Booking WHERE SN=?", {r.sn}).toString(),
+                 name.trimmed());
     }
 }
 

@@ -72,12 +72,11 @@ void TestRoomState::layout_data()
     QTest::addColumn<int>("columns");
     QTest::addColumn<bool>("floorBreak");
     QTest::addColumn<QList<QPoint>>("cells");
-    QTest::newRow("one row") << QList<int>{1, 1, 1} << 15 << false
-                             << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}};
-    QTest::newRow("wraps at the column count") << QList<int>{1, 1, 1, 1, 1} << 2 << false
-                                               << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}};
-    QTest::newRow("floors run on without the break") << QList<int>{1, 1, 2} << 15 << false
-                                                     << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}};
+    QTest::newRow("one row") << QList<int>{1, 1, 1} << 15 << false << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}};
+    QTest::newRow("wraps at the column count")
+        << QList<int>{1, 1, 1, 1, 1} << 2 << false << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}};
+    QTest::newRow("floors run on without the break")
+        << QList<int>{1, 1, 2} << 15 << false << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}};
     QTest::newRow("floor break") << QList<int>{1, 1, 2, 2, 3} << 15 << true
                                  << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}};
     QTest::newRow("one column") << QList<int>{1, 2} << 1 << false << QList<QPoint>{{0, 0}, {0, 1}};

@@ -1,15 +1,15 @@
 #include "cards/guest/GuestIssue.h"
 
-#include "common/BuildConfig.h"
-#include "common/Messages.h"
-#include "users/Rights.h"
 #include "cards/CardVocabulary.h"
+#include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "common/DateStamp.h"
+#include "common/Messages.h"
 #include "common/Text.h"
 #include "data/CardCodes.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
+#include "users/Rights.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -541,7 +541,9 @@ bool MarkBookingArrived(const QString& bookingSerial, int cardsIssued)
 {
     if (bookingSerial.trimmed().isEmpty() || cardsIssued <= 0)
         return false;
-    if (!MYDATA->ExecSql(QStringLiteral("UPDATE Booking SET STATUS=2 WHERE SN=?"), {bookingSerial.trimmed()}))
+    if (!MYDATA->ExecSql(QStringLiteral("UPDATE Booking SET STATUS=2 WHERE SN=? AND STATUS=1"),
+                         {bookingSerial.trimmed()}) ||
+        MYDATA->RowsAffected() == 0)
         return false;
     PostDataChanged(Msg::OccupancyChanged, 0);
     return true;

@@ -148,7 +148,7 @@ struct GuestBuild
 GuestBuild BuildGuestRecords(const GuestIssueInput& in, const ExistingGuestQuestion& ask);
 
 // After an issue for a booking: the booking is marked arrived and the occupancy change posted,
-// only when at least one card was issued.
+// only when at least one card was issued and the booking was still open.
 bool MarkBookingArrived(const QString& bookingSerial, int cardsIssued);
 
 // The lock identifiers of a card (CardLock), in row order.

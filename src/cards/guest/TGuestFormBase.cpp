@@ -730,3 +730,21 @@ bool TGuestFormBase::eventFilter(QObject* watched, QEvent* e)
                 layOutColumns(l);
     return QWidget::eventFilter(watched, e);
 }
+
+bool TGuestFormBase::bookingStillOpen(const QString& bookingSerial)
+{
+    if (bookingSerial.trimmed().isEmpty())
+        return true;
+    bool ok = false;
+    const QVariant status = MYDATA->Scalar(QStringLiteral("SELECT STATUS FROM Booking WHERE SN=?"),
+                                           {bookingSerial.trimmed()}, &ok);
+    if (!ok) {
+        MsgBox::error(QueryErrorText(), this);
+        return false;
+    }
+    if (status.toInt() == 2) {
+        MsgBox::info(tr("此预订已发卡！"), this);
+        return false;
+    }
+    return true;
+}

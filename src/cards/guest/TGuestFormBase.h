@@ -60,6 +60,9 @@ public:
 
 protected:
     TGuestFormBase(const char* roomListName, QWidget* parent);
+    // Before issuing for a booking: false after "此预订已发卡！" (its cards were issued
+    // meanwhile, perhaps at another station) or the query-failure text. True without one.
+    bool bookingStillOpen(const QString& bookingSerial);
 
     // Called by the subclasses once their own controls are in place.
     void finishLayout(QWidget* fields, bool withModifyButtons);

@@ -1,11 +1,11 @@
 #include "cards/guest/Tf_groupcard.h"
 
-#include "users/Rights.h"
 #include "cards/CardVocabulary.h"
 #include "common/Clock.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
+#include "users/Rights.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -127,6 +127,8 @@ void Tf_groupcard::B_ISSUEClick()
         MsgBox::info(refusal, this);
         return;
     }
+    if (!bookingStillOpen(m_booking))
+        return;
     const int done = runIssue(in);
     if (done < 0)
         return;

@@ -1,14 +1,14 @@
 #include "cards/guest/Tf_guestcard.h"
 
-#include "common/BuildConfig.h"
-#include "users/Rights.h"
 #include "cards/CardErrors.h"
 #include "cards/CardVocabulary.h"
 #include "cards/guest/GuestCardChange.h"
+#include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
+#include "users/Rights.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -232,6 +232,8 @@ void Tf_guestcard::B_ISSUEClick()
             dt_krk_enddate->setFocus();
         return;
     }
+    if (!bookingStillOpen(m_booking))
+        return;
     const int done = runIssue(in);
     if (done < 0)
         return; // stopped before anything was issued: the holder and dates stay

@@ -1,0 +1,400 @@
+#include "FrontdeskFixture.h"
+#include "TestDb.h"
+#include "common/Clock.h"
+#include "common/Datagram.h"
+#include "common/MainState.h"
+#include "common/Messages.h"
+#include "common/MsgBox.h"
+#include "common/MsgBoxTest.h"
+#include "data/Database.h"
+#include "frontdesk/StationRefresh.h"
+#include "frontdesk/TF_ROOMVIEW2.h"
+#include "frontdesk/Tf_booking.h"
+#include "frontdesk/Tf_issues.h"
+#include "frontdesk/Tf_reception.h"
+#include "users/Session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QtTest>
+
+using namespace Desk;
+
+namespace {
+const QDate Today(2026, 3, 10);
+const QDateTime Now(Today, QTime(10, 0));
+
+// Stands in for the main window: collects posted changes and the issue requests sent to it.
+class MainSink : public QObject
+{
+public:
+    QList<QPair<int, qint64>> changes;
+    QList<QPair<int, IssueRequest>> issues;
+    QList<qint64> wParams;
+    QList<QPair<int, qint64>> take()
+    {
+        QCoreApplication::sendPostedEvents(this);
+        return std::exchange(changes, {});
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        auto* m = static_cast<WindowMessage*>(e);
+        if (e->type() == Msg::DataChanged) {
+            changes << qMakePair(int(m->wParam), m->lParam);
+            return true;
+        }
+        if (e->type() == Msg::OpenGuestCard || e->type() == Msg::OpenGroupCard) {
+            wParams << m->wParam;
+            issues << qMakePair(int(e->type()), m->payload.value<IssueRequest>());
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+// The main window relays a change to the view.
+void relay(QObject& window, int code, qint64 param = 0)
+{
+    WindowMessage m(Msg::DataChanged, code, param);
+    QCoreApplication::sendEvent(&window, &m);
+}
+
+QStringList shownNumbers(const TF_ROOMVIEW2& v)
+{
+    QStringList out;
+    for (const RoomViewRow& r : v.shownRows())
+        out << r.lockNo;
+    return out;
+}
+} // namespace
+
+class TestFrontdeskWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb> db;
+    MainSink sink;
+
+private slots:
+    void initTestCase()
+    {
+        InitTestSupport();
+        MsgBox::setTestMode(true);
+        db = std::make_unique<TestDb>();
+        QVERIFY2(db->ok(), qPrintable(db->error()));
+        SetMainWindowObject(&sink);
+        CurrentUserName = QStringLiteral("Admin");
+        CurrentRole = 2;
+    }
+    void init()
+    {
+        Clock::setNow(Now);
+        clear();
+        hotel();
+        MsgBox::clearShown();
+        sink.take();
+        sink.issues.clear();
+        RoomTypeFilter = 0;
+        room(1, "0101", 1);
+        room(2, "0102", 1);
+        room(3, "0201", 2);
+        room(4, "0202", 2, 4);
+        guestCard(1, 2, Now.addDays(1));
+    }
+    void cleanup() { Clock::reset(); }
+    void cleanupTestCase()
+    {
+        SetMainWindowObject(nullptr);
+        db.reset();
+    }
+
+    void viewFiltersAndSettings();
+    void stationInputRefreshes();
+    void menuCommands();
+    void refreshAskedDuringItsErrorRunsOnceAfter();
+    void floorListKeepsTheEntry();
+    void midnightRefresh();
+    void notificationFromAnotherStationRefreshes();
+    void bookingWindow();
+    void receptionHandsBookingsOver();
+};
+
+void TestFrontdeskWindows::viewFiltersAndSettings()
+{
+    for (int i = 0; i < 18; ++i)
+        room(10 + i, QStringLiteral("01%1").arg(10 + i), 1);
+    QVERIFY(SaveRoomViewLayout("Admin", 15, true));
+    TF_ROOMVIEW2 v;
+    v.show();
+    QCOMPARE(v.shownRows().size(), 22);
+    QCOMPARE(v.list()->count(), 22);
+    // 20 rooms of floor 1: a row of 15, a row of 5; floor 2 starts a third row.
+    const int cell = TF_ROOMVIEW2::CellSize;
+    QCOMPARE(v.list()->visualItemRect(v.list()->item(15)).top() -
+                 v.list()->visualItemRect(v.list()->item(0)).top(),
+             cell);
+    QCOMPARE(v.list()->visualItemRect(v.list()->item(20)).top() -
+                 v.list()->visualItemRect(v.list()->item(0)).top(),
+             2 * cell);
+    v.stateButton(RoomState::Occupied)->click();
+    QCOMPARE(shownNumbers(v), QStringList{"0102"});
+    v.stateButton(RoomState::Maintenance)->click();
+    QCOMPARE(shownNumbers(v), QStringList{"0202"});
+    // Relays keep the state filter; the room-type bar resets it.
+    relay(v, Msg::OccupancyChanged);
+    QCOMPARE(shownNumbers(v), QStringList{"0202"});
+    RoomTypeFilter = 99;
+    WindowMessage back(Msg::RoomStatusActivated, 99);
+    QCoreApplication::sendEvent(&v, &back);
+    QCOMPARE(v.stateFilter(), int(RoomState::All));
+    QCOMPARE(v.shownRows().size(), 0); // no offices
+    // Layout changes are kept for the user.
+    v.columnsSpin()->setValue(7);
+    v.sortByFloor()->click();
+    const RoomViewSettings s = LoadRoomViewSettings("Admin");
+    QCOMPARE(s.columns, 7);
+    QCOMPARE(s.sort, 1);
+    QCOMPARE(v.titleLabel()->styleSheet().contains("red"), !v.listening());
+}
+
+void TestFrontdeskWindows::stationInputRefreshes()
+{
+    TF_ROOMVIEW2 v;
+    v.show();
+    int n = v.refreshCount();
+    v.coalescer()->endInterval(); // a quiet view
+    v.StationText(EncodeDatagram(0x8901, 77));
+    QCOMPARE(v.refreshCount(), ++n);
+    v.coalescer()->endInterval();
+    v.StationText(EncodeDatagram(0x8901, 77)); // a repeat
+    v.StationText(EncodeDatagram(0x8901, 0));  // a guest card without number
+    v.StationText("0000890100000078");         // too short
+    v.StationText(EncodeDatagram(0x0201, 5));  // not a room status code
+    QVERIFY(!v.coalescer()->pending());
+    QCOMPARE(v.refreshCount(), n);
+    // A burst: one at once, the rest folded into one.
+    for (int i = 1; i <= 100; ++i)
+        v.StationText(EncodeDatagram(0x8902, quint32(1000 + i)));
+    QCOMPARE(v.refreshCount(), ++n);
+    v.coalescer()->endInterval();
+    QCOMPARE(v.refreshCount(), ++n);
+    // Relays of this station go through the same fold.
+    relay(v, Msg::GuestCardIssued, 5);
+    QVERIFY(v.coalescer()->pending());
+}
+
+void TestFrontdeskWindows::menuCommands()
+{
+    TF_ROOMVIEW2 v;
+    v.show();
+    QVERIFY(v.menuFor("0101").setMaintenance);
+    QVERIFY(!v.menuFor("0101").setEmpty);
+    QVERIFY(v.menuFor("0102").continueStay);
+    QVERIFY(v.menuFor("0202").setEmpty && !v.menuFor("0202").issue);
+
+    // The icon still says empty, but a card was issued meanwhile.
+    guestCard(2, 1, Now.addDays(2));
+    v.SetState("0101", RoomState::Maintenance);
+    QCOMPARE(MsgBox::lastText(), QStringLiteral("客房 0101 有客人在住！"));
+    QCOMPARE(roomState("0101"), 1);
+    QVERIFY(sink.take().isEmpty());
+
+    v.SetState("0202", RoomState::Empty);
+    QCOMPARE(sink.take(), (QList<QPair<int, qint64>>{{Msg::RoomSetVacant, 4}}));
+    v.SetState("0202", RoomState::Maintenance);
+    QCOMPARE(sink.take(), (QList<QPair<int, qint64>>{{Msg::RoomSetMaintenance, 4}}));
+    v.SetState("0999", RoomState::Maintenance);
+    QCOMPARE(MsgBox::lastText(), QStringLiteral("客房 0999 不存在！"));
+
+    Tf_issues::setNextAnswer(2);
+    v.IssueCards("0201", false);
+    QCOMPARE(sink.issues.size(), 1);
+    QCOMPARE(sink.issues[0].first, int(Msg::OpenGuestCard));
+    QVERIFY(sink.issues[0].second.bookingSerial.isEmpty());
+    QCOMPARE(sink.issues[0].second.rooms.size(), 1);
+    QCOMPARE(sink.issues[0].second.rooms[0].roomNo, QStringLiteral("0201"));
+    QCOMPARE(sink.issues[0].second.rooms[0].cards, 2);
+    Tf_issues::setNextAnswer(0);
+    v.IssueCards("0201", true);
+    QCOMPARE(sink.issues.last().first, int(Msg::OpenGroupCard));
+    QCOMPARE(sink.issues.last().second.rooms[0].cards, 0);
+    Tf_issues::setNextAnswer(-1); // cancelled
+    v.IssueCards("0201", false);
+    QCOMPARE(sink.issues.size(), 2);
+    v.IssueCards("0202", false);
+    QCOMPARE(MsgBox::lastText(), QStringLiteral("客房 0202 是维修状态！"));
+    QCOMPARE(sink.issues.size(), 2);
+}
+
+void TestFrontdeskWindows::refreshAskedDuringItsErrorRunsOnceAfter()
+{
+    TF_ROOMVIEW2 v;
+    v.show();
+    const int n = v.refreshCount();
+    const QStringList before = shownNumbers(v);
+    QVERIFY(MYDATA->ExecSql("ALTER TABLE BookingItem RENAME TO BookingItem_x"));
+    MsgBox::clearShown();
+    int nested = 0;
+    MsgBox::setWhileShown([&](const QString&) {
+        ++nested;
+        v.Refresh(); // a notification arrives while the error box is up
+    });
+    v.Refresh();
+    QVERIFY(MYDATA->ExecSql("ALTER TABLE BookingItem_x RENAME TO BookingItem"));
+    QCOMPARE(nested, 1);
+    QCOMPARE(v.refreshCount(), n + 2); // the failed one and the one asked for meanwhile
+    QCOMPARE(MsgBox::shownTexts().size(), 2);
+    QCOMPARE(shownNumbers(v), before); // the previous icons stay
+    v.Refresh();
+    QCOMPARE(v.refreshCount(), n + 3);
+    QVERIFY(v.close());
+}
+
+void TestFrontdeskWindows::floorListKeepsTheEntry()
+{
+    QVERIFY(MYDATA->ExecSql("INSERT INTO Floor (FLOORID,CODE,NAME,FLOOR) VALUES (3,'03','二楼',3)"));
+    room(9, "0301", 3);
+    TF_ROOMVIEW2 v;
+    v.show();
+    QCOMPARE(v.floorList()->count(), 4);
+    // Two floors share a name: the entry keeps its own floor.
+    v.floorList()->setCurrentIndex(3);
+    v.ChooseFloor(3);
+    QCOMPARE(v.floorFilter(), 3);
+    QCOMPARE(shownNumbers(v), QStringList{"0301"});
+    QVERIFY(MYDATA->ExecSql("UPDATE Floor SET NAME='三楼' WHERE FLOORID=3"));
+    relay(v, Msg::FloorsChanged);
+    QCOMPARE(v.floorList()->currentText(), QStringLiteral("三楼"));
+    QCOMPARE(v.floorFilter(), 3);
+    QVERIFY(MYDATA->ExecSql("DELETE FROM Floor WHERE FLOORID=3"));
+    v.ChooseFloor(3);
+    QCOMPARE(MsgBox::lastText(), QStringLiteral("楼层 三楼 不存在！"));
+    relay(v, Msg::FloorsChanged);
+    QCOMPARE(v.floorList()->currentIndex(), 0);
+    QCOMPARE(v.floorFilter(), 0);
+}
+
+void TestFrontdeskWindows::midnightRefresh()
+{
+    Clock::setNow(QDateTime(Today, QTime(23, 59, 50)));
+    TF_ROOMVIEW2 v;
+    v.show();
+    QVERIFY(qAbs(v.msecsToMidnightRefresh() - 10500) < 1000);
+}
+
+void TestFrontdeskWindows::notificationFromAnotherStationRefreshes()
+{
+    if (!db->isPostgres())
+        QSKIP("notifications need the server database");
+    TF_ROOMVIEW2 v;
+    v.show();
+    v.coalescer()->endInterval();
+    const int n = v.refreshCount();
+    auto other = db->openAnother("front_other");
+    QVERIFY(other && other->IsOpen());
+    // The other station issues a card for 0101 and tells the others (no datagrams here).
+    QVERIFY(other->ExecSql("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,ENDTIME) VALUES (9,9,1,?)",
+                           {Now.addDays(3)}));
+    QVERIFY(other->ExecSql("INSERT INTO CardLock (CARDNO,LOCKID) VALUES (9,1)"));
+    QVERIFY(NotifyStations(other.get(), Msg::GuestCardIssued, 9));
+    QTRY_COMPARE(v.refreshCount(), n + 1);
+    QCOMPARE(roomState("0101"), 1);
+    // This station's own notifications are not read twice.
+    QVERIFY(NotifyStations(MYDATA, Msg::OccupancyChanged, 0));
+    QTest::qWait(100);
+    QVERIFY(!v.coalescer()->pending());
+    QCOMPARE(v.refreshCount(), n + 1);
+}
+
+void TestFrontdeskWindows::bookingWindow()
+{
+    Tf_booking w;
+    w.show();
+    QCOMPARE(w.recordCount(), 0);
+    w.addButton()->click();
+    QCOMPARE(w.arrivalEdit()->date(), Today.addDays(1));
+    QCOMPARE(w.departureEdit()->date(), Today.addDays(2));
+    QCOMPARE(w.holdEdit()->time(), QTime(18, 0));
+    QVERIFY(!w.queryButton()->isEnabled());
+    QCOMPARE(w.nameEdit()->maxLength(), 30);
+    w.nameEdit()->setText(QStringLiteral("赵六"));
+    w.addButton()->click(); // save
+    QCOMPARE(MsgBox::lastText(), QStringLiteral("请输入房号！"));
+    QVERIFY(w.isEditing());
+    w.roomsEdit()->setPlainText("0201,,0101,");
+    w.groupButton()->setChecked(true);
+    w.addButton()->click();
+    QVERIFY(!w.isEditing());
+    QCOMPARE(sink.take(), (QList<QPair<int, qint64>>{{Msg::OccupancyChanged, 0}}));
+    QCOMPARE(w.recordCount(), 1); // the saved booking stays in view
+    QCOMPARE(w.model()->data(w.model()->index(0, 9)).toString(), QStringLiteral("0101,0201"));
+    QCOMPARE(w.model()->data(w.model()->index(0, 7)).toString(), QStringLiteral("团体"));
+    // "查询" lists the day's bookings; tomorrow's needs its date or a name.
+    w.B_QUERYClick();
+    QCOMPARE(w.recordCount(), 0);
+    w.arrivalFilter()->setChecked(false);
+    w.nameFilter()->setText(QStringLiteral("赵%"));
+    w.B_QUERYClick();
+    QCOMPARE(w.recordCount(), 1);
+    // Editing keeps the unbound fields of the row.
+    w.editButton()->click();
+    QCOMPARE(w.roomsEdit()->toPlainText(), QStringLiteral("0101,0201"));
+    QCOMPARE(w.arrivalEdit()->date(), Today.addDays(1));
+    w.editButton()->click(); // cancel
+    MsgBox::setNextAnswer(QMessageBox::Yes);
+    w.deleteButton()->click();
+    QCOMPARE(w.recordCount(), 0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM BookingItem"), 0);
+}
+
+void TestFrontdeskWindows::receptionHandsBookingsOver()
+{
+    booking("B1", Today, Today.addDays(2), {"0201", "0101"}, 1, 1, QStringLiteral("团队甲"));
+    booking("B2", Today, Today.addDays(1), {"0102"}, 2);
+    booking("B3", Today, Today.addDays(1), {"0201"});
+    QVERIFY(MYDATA->ExecSql("UPDATE Booking SET LASTTIME=? WHERE SN='B3'", {Now.addSecs(-60)}));
+    Tf_reception w;
+    w.show();
+    QVERIFY(!w.issueButton()->isEnabled());
+    w.B_QUERYClick();
+    QCOMPARE(w.rowCount(), 1); // held, not arrived
+    w.expiredFilter()->setChecked(true);
+    w.B_QUERYClick();
+    QCOMPARE(w.rowCount(), 2);
+    QVERIFY(w.issueButton()->isEnabled());
+    w.grid()->setCurrentIndex(w.model()->index(0, 0));
+    QCOMPARE(w.model()->data(w.model()->index(0, 0)).toString(), QStringLiteral("B1"));
+    Tf_issues::setNextAnswer(0);
+    w.B_ISSUEClick();
+    QCOMPARE(sink.issues.size(), 1);
+    QCOMPARE(sink.issues[0].first, int(Msg::OpenGroupCard));
+    const IssueRequest& r = sink.issues[0].second;
+    QCOMPARE(r.bookingSerial, QStringLiteral("B1"));
+    QCOMPARE(r.guestName, QStringLiteral("团队甲"));
+    QCOMPARE(r.rooms.size(), 2);
+    QCOMPARE(r.rooms[0].roomNo, QStringLiteral("0101"));
+    QCOMPARE(r.rooms[1].cards, 0);
+    QCOMPARE(sink.wParams.last(), qint64(2));
+    // Another station issued the cards meanwhile: the grid still says 1.
+    QVERIFY(MYDATA->ExecSql("UPDATE Booking SET STATUS=2 WHERE SN='B1'"));
+    w.B_ISSUEClick();
+    QCOMPARE(MsgBox::lastText(), QStringLiteral("此预订已发卡！"));
+    QCOMPARE(sink.issues.size(), 1);
+    w.grid()->setCurrentIndex(w.model()->index(1, 0));
+    Tf_issues::setNextAnswer(1);
+    w.B_ISSUEClick();
+    QCOMPARE(sink.issues.last().first, int(Msg::OpenGuestCard));
+}
+
+QTEST_MAIN(TestFrontdeskWindows)
+#include "test_frontdesk_windows.moc"
