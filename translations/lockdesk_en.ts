@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>Booking</name>
+    <message>
+        <source>请输入订房人！</source>
+        <translation>Please enter the person who booked!</translation>
+    </message>
+    <message>
+        <source>请输入房号！</source>
+        <translation>Please enter the room numbers!</translation>
+    </message>
+    <message>
+        <source>无效的时间！</source>
+        <translation>Invalid date!</translation>
+    </message>
+    <message>
+        <source>无效的时间范围！</source>
+        <translation>Invalid date range!</translation>
+    </message>
+    <message>
+        <source>客房 %1 不存在！</source>
+        <translation>Room %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>客房 %1 已锁定！</source>
+        <translation>Room %1 is locked!</translation>
+    </message>
+    <message>
+        <source>客房 %1 预订时间冲突！</source>
+        <translation>Room %1 is already booked for that time!</translation>
+    </message>
+    <message>
+        <source>客房 %1 有客人在住！</source>
+        <translation>Room %1 is occupied!</translation>
+    </message>
+    <message>
+        <source>此预订已发卡！</source>
+        <translation>Cards have already been issued for this booking!</translation>
+    </message>
+    <message>
+        <source>团体</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>散客</source>
+        <translation>Individual</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
     <name>CardErrors</name>
     <message>
         <source>楼层区域：%1</source>
@@ -1690,6 +1741,101 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>TF_ROOMVIEW2</name>
+    <message>
+        <source>空房</source>
+        <translation>Vacant</translation>
+    </message>
+    <message>
+        <source>住客房</source>
+        <translation>Occupied</translation>
+    </message>
+    <message>
+        <source>今日退房</source>
+        <translation>Due Out Today</translation>
+    </message>
+    <message>
+        <source>维修房</source>
+        <translation>Maintenance</translation>
+    </message>
+    <message>
+        <source>预订房</source>
+        <translation>Booked</translation>
+    </message>
+    <message>
+        <source>发卡</source>
+        <translation>Issue Cards</translation>
+    </message>
+    <message>
+        <source>团体发卡</source>
+        <translation>Group Cards</translation>
+    </message>
+    <message>
+        <source>置为空房</source>
+        <translation>Set Vacant</translation>
+    </message>
+    <message>
+        <source>置为维修房</source>
+        <translation>Set Under Maintenance</translation>
+    </message>
+    <message>
+        <source>续房</source>
+        <translation>Extend Stay</translation>
+    </message>
+    <message>
+        <source>换房</source>
+        <translation>Change Room</translation>
+    </message>
+    <message>
+        <source>房态查询</source>
+        <translation>Room Status</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>所有楼层</source>
+        <translation>All floors</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Sort by</translation>
+    </message>
+    <message>
+        <source>房号</source>
+        <translation>Room No.</translation>
+    </message>
+    <message>
+        <source>每行列数</source>
+        <translation>Columns per row</translation>
+    </message>
+    <message>
+        <source>按楼层换行</source>
+        <translation>New row per floor</translation>
+    </message>
+    <message>
+        <source>楼层 %1 不存在！</source>
+        <translation>Floor %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>客房 %1 不存在！</source>
+        <translation>Room %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>客房 %1 是维修状态！</source>
+        <translation>Room %1 is under maintenance!</translation>
+    </message>
+    <message>
+        <source>客房 %1 有客人在住！</source>
+        <translation>Room %1 is occupied!</translation>
+    </message>
+</context>
+<context>
     <name>TF_ReadCard</name>
     <message>
         <source>读卡</source>
@@ -2145,6 +2291,10 @@ Create the system database again?</translation>
         <source>全部删除</source>
         <translation>Delete All</translation>
     </message>
+    <message>
+        <source>此预订已发卡！</source>
+        <translation>Cards have already been issued for this booking!</translation>
+    </message>
 </context>
 <context>
     <name>TMYDATA</name>
@@ -2275,6 +2425,101 @@ Create the system database again?</translation>
     <message>
         <source>上一步(&amp;P)</source>
         <translation>&amp;Previous</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_booking</name>
+    <message>
+        <source>流水号</source>
+        <translation>Booking No.</translation>
+    </message>
+    <message>
+        <source>订房人</source>
+        <translation>Booked By</translation>
+    </message>
+    <message>
+        <source>联系电话</source>
+        <translation>Telephone</translation>
+    </message>
+    <message>
+        <source>移动电话</source>
+        <translation>Mobile</translation>
+    </message>
+    <message>
+        <source>到达日期</source>
+        <translation>Arrival</translation>
+    </message>
+    <message>
+        <source>离店日期</source>
+        <translation>Departure</translation>
+    </message>
+    <message>
+        <source>保留期限</source>
+        <translation>Held Until</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>早餐</source>
+        <translation>Breakfast</translation>
+    </message>
+    <message>
+        <source>房号</source>
+        <translation>Room No.</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>客房预订</source>
+        <translation>Room Bookings</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Query</translation>
+    </message>
+    <message>
+        <source>订 房 人</source>
+        <translation>Booked by</translation>
+    </message>
+    <message>
+        <source>到店日期</source>
+        <translation>Arrival</translation>
+    </message>
+    <message>
+        <source>备    注</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>类    别</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>早    餐</source>
+        <translation>Breakfast</translation>
+    </message>
+    <message>
+        <source>保留房号</source>
+        <translation>Rooms</translation>
+    </message>
+    <message>
+        <source>散客</source>
+        <translation>Individual</translation>
+    </message>
+    <message>
+        <source>团体</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>选择客房</source>
+        <translation>Choose Rooms</translation>
     </message>
 </context>
 <context>
@@ -2454,6 +2699,29 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>Tf_issues</name>
+    <message>
+        <source>发卡数量</source>
+        <translation>Cards to Issue</translation>
+    </message>
+    <message>
+        <source>选择发卡数量</source>
+        <translation>Choose the number of cards per room</translation>
+    </message>
+    <message>
+        <source>按床位</source>
+        <translation>Per Bed</translation>
+    </message>
+    <message>
+        <source>确定(&amp;O)</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>取消(&amp;C)</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
     <name>Tf_loginlog</name>
     <message>
         <source>登录日志</source>
@@ -2629,6 +2897,37 @@ Create the system database again?</translation>
     <message>
         <source>是否注销此%1？</source>
         <translation>Erase this %1?</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_reception</name>
+    <message>
+        <source>预订接待</source>
+        <translation>Booking Arrivals</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Query</translation>
+    </message>
+    <message>
+        <source>发卡</source>
+        <translation>Issue Cards</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>到达日期</source>
+        <translation>Arrival</translation>
+    </message>
+    <message>
+        <source>订房人</source>
+        <translation>Booked By</translation>
+    </message>
+    <message>
+        <source>含过期预订</source>
+        <translation>Include expired bookings</translation>
     </message>
 </context>
 <context>

@@ -143,6 +143,7 @@ Tf_booking::Tf_booking(QWidget* parent)
     rooms->addWidget(ED_ROOMS, 1);
     rooms->addWidget(B_SELROOM, 0, Qt::AlignTop);
     form->addRow(m_labels[9], rooms);
+    m_labels[9]->setBuddy(ED_ROOMS);
     for (QWidget* w :
          std::initializer_list<QWidget*>{ED_CUSTNAME, ED_TELNO, ED_MOBILE, DT_FIRST, DT_LAST, TM_HOLD,
                                          CB_REMARKS, RB_SINGLE, RB_GROUP, CB_BREAKFAST, ED_ROOMS, B_SELROOM})
@@ -159,6 +160,7 @@ void Tf_booking::retranslatePanel()
         return;
     B_QUERY->setText(tr("查询"));
     CK_DATE->setText(tr("到达日期"));
+    DT_DATE->setAccessibleName(CK_DATE->text());
     LB_FILTERNAME->setText(tr("订房人"));
     const char* const texts[10] = {QT_TR_NOOP("订 房 人"), QT_TR_NOOP("联系电话"), QT_TR_NOOP("移动电话"),
                                    QT_TR_NOOP("到店日期"), QT_TR_NOOP("离店日期"), QT_TR_NOOP("保留期限"),

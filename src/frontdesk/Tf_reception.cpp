@@ -110,6 +110,7 @@ void Tf_reception::retranslateUi()
     B_ISSUE->setText(tr("发卡"));
     B_EXIT->setText(tr("退出"));
     CK_DATE->setText(tr("到达日期"));
+    DT_DATE->setAccessibleName(CK_DATE->text());
     LB_NAME->setText(tr("订房人"));
     CK_EXPIRED->setText(tr("含过期预订"));
     m_model->headerDataChanged(Qt::Horizontal, 0, m_model->columnCount() - 1);
