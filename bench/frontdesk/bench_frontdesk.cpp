@@ -10,6 +10,7 @@
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "data/Schema.h"
+#include "frontdesk/StationRefresh.h"
 #include "frontdesk/TF_ROOMVIEW2.h"
 #include "frontdesk/Tf_booking.h"
 

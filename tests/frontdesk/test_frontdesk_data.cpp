@@ -2,7 +2,6 @@
 #include "TestDb.h"
 #include "common/Clock.h"
 #include "common/Datagram.h"
-#include "common/MsgBox.h"
 #include "data/Database.h"
 #include "frontdesk/Booking.h"
 #include "frontdesk/RoomState.h"
@@ -53,7 +52,6 @@ private slots:
     void initTestCase()
     {
         InitTestSupport();
-        MsgBox::setTestMode(true);
         db = std::make_unique<TestDb>();
         QVERIFY2(db->ok(), qPrintable(db->error()));
     }

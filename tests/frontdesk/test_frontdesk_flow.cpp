@@ -1,0 +1,182 @@
+#include "GuestFixture.h"
+#include "cards/guest/Tf_groupcard.h"
+#include "cards/guest/Tf_guestcard.h"
+#include "common/Clock.h"
+#include "common/Messages.h"
+#include "common/MsgBox.h"
+#include "data/Parameters.h"
+#include "frontdesk/Booking.h"
+#include "frontdesk/RoomState.h"
+#include "frontdesk/TF_ROOMVIEW2.h"
+#include "frontdesk/Tf_issues.h"
+#include "users/Session.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// Stands in for the main window: hands issue requests to the card window under test.
+class Relay : public QObject
+{
+public:
+    QWidget* target = nullptr;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if ((e->type() == Msg::OpenGuestCard || e->type() == Msg::OpenGroupCard) && target) {
+            auto* m = static_cast<WindowMessage*>(e);
+            WindowMessage copy(m->type(), m->wParam, m->lParam, m->payload);
+            QCoreApplication::sendEvent(target, &copy);
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+class TestFrontdeskFlow : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<GuestRig> rig;
+    const QDateTime now = QDateTime(QDate(2026, 5, 1), QTime(13, 0));
+    Relay relay;
+
+    // The operator at the encoder serves the progress window the next issue opens.
+    void serveEncoder()
+    {
+        QTimer::singleShot(0, this, [this] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->inherits("TF_DevExe"))
+                        dlg = qobject_cast<QDialog*>(top);
+            QVERIFY(dlg);
+            (new CardOperator(rig->enc.get(), dlg))->setParent(dlg);
+        });
+    }
+    QList<uint32_t> validCardsOf(int lockId)
+    {
+        QList<uint32_t> out;
+        Dataset q(MYDATA, "q");
+        if (q.open("SELECT CARDID FROM CardInfo,CardLock WHERE CardInfo.CARDNO=CardLock.CARDNO AND "
+                   "CardLock.LOCKID=? AND STATUS=1 AND CARDTYPE=9 ORDER BY CardInfo.CARDNO",
+                   {lockId}) > 0)
+            do
+                out << uint32_t(q.toLongLong("CARDID"));
+            while (q.next());
+        return out;
+    }
+    int stateOf(const QString& lockNo, const QDateTime& at)
+    {
+        for (const RoomViewRow& r : LoadRoomStates({}, at).rows)
+            if (r.lockNo == lockNo)
+                return r.state;
+        return -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InitTestSupport();
+        MsgBox::setTestMode(true);
+        SetMainWindowObject(&relay);
+        CurrentRole = 2;
+        CurrentUserName = QStringLiteral("Admin");
+    }
+    void init()
+    {
+        Clock::setNow(now);
+        rig = std::make_unique<GuestRig>();
+        QString error;
+        QVERIFY2(rig->setUpHotel(&error), qPrintable(error));
+        QVERIFY(LoadParameters());
+        AddKeyFlag = true;
+        DoubleKeyFlag = true;
+        GuestRooms = 14;
+        CheckOutTime = QDateTime(QDate(2000, 1, 1), QTime(12, 0));
+    }
+    void cleanup()
+    {
+        rig.reset();
+        MsgBox::clearShown();
+    }
+    void cleanupTestCase() { SetMainWindowObject(nullptr); }
+
+    void bookingReceivedPerBedOpensUntilCheckOut()
+    {
+        BookingInput in;
+        in.custName = QStringLiteral("王五");
+        in.arrival = now.date();
+        in.departure = now.date().addDays(2);
+        in.roomText = QStringLiteral("0101,0102");
+        const BookingSaveResult saved = SaveBooking(in, now);
+        QCOMPARE(int(saved.refusal), int(BookingRefusal::None));
+        QCOMPARE(stateOf("0101", now), int(RoomState::Booked));
+
+        IssueRequest req;
+        bool group = true;
+        QCOMPARE(int(ReadBookingForIssue(saved.sn, 0, CheckOutTime.time(), &req, &group)),
+                 int(BookingIssueRead::Ok));
+        QVERIFY(!group);
+        Tf_guestcard w;
+        relay.target = &w;
+        WindowMessage m(Msg::OpenGuestCard, req.rooms.size(), 0, QVariant::fromValue(req));
+        QCoreApplication::sendEvent(&w, &m);
+        serveEncoder();
+        w.B_ISSUEClick();
+
+        // Two beds each: two cards per room.
+        const QList<uint32_t> cards101 = validCardsOf(101), cards102 = validCardsOf(102);
+        QCOMPARE(cards101.size(), 2);
+        QCOMPARE(cards102.size(), 2);
+        const QDateTime departure(now.date().addDays(2), QTime(12, 0));
+        QCOMPARE(rig->scalar("SELECT COUNT(*) FROM CardInfo WHERE ENDTIME=?", {departure}), 4);
+        QVERIFY(rig->opens(101, cards101[0], departure.addSecs(-60)));
+        QVERIFY(!rig->opens(101, cards101[0], departure.addSecs(120)));
+        QVERIFY(rig->opens(102, cards102[1], departure.addSecs(-60)));
+        QCOMPARE(rig->scalar("SELECT STATUS FROM Booking WHERE SN=?", {saved.sn}), 2);
+        QCOMPARE(stateOf("0101", now), int(RoomState::Occupied));
+        QCOMPARE(stateOf("0101", QDateTime(departure.date(), QTime(8, 0))), int(RoomState::DueOut));
+
+        // The same booking cannot be issued twice.
+        QCOMPARE(int(ReadBookingForIssue(saved.sn, 0, CheckOutTime.time(), &req, &group)),
+                 int(BookingIssueRead::Arrived));
+        relay.target = nullptr;
+    }
+
+    void groupBookingAndTheViewsIssue()
+    {
+        BookingInput in;
+        in.custName = QStringLiteral("旅行团A");
+        in.arrival = now.date();
+        in.departure = now.date().addDays(1);
+        in.group = true;
+        in.roomText = QStringLiteral("0301,0302");
+        const BookingSaveResult saved = SaveBooking(in, now);
+        QCOMPARE(int(saved.refusal), int(BookingRefusal::None));
+        IssueRequest req;
+        bool group = false;
+        QCOMPARE(int(ReadBookingForIssue(saved.sn, 1, CheckOutTime.time(), &req, &group)),
+                 int(BookingIssueRead::Ok));
+        QVERIFY(group);
+        {
+            Tf_groupcard g;
+            WindowMessage m(Msg::OpenGroupCard, req.rooms.size(), 0, QVariant::fromValue(req));
+            QCoreApplication::sendEvent(&g, &m);
+            serveEncoder();
+            g.B_ISSUEClick();
+        }
+        QVERIFY(!validCardsOf(301).isEmpty());
+        QVERIFY(rig->opens(302, validCardsOf(302).first(), now.addSecs(3600)));
+        QCOMPARE(rig->scalar("SELECT STATUS FROM Booking WHERE SN=?", {saved.sn}), 2);
+
+        relay.target = nullptr;
+    }
+};
+
+QTEST_MAIN(TestFrontdeskFlow)
+#include "test_frontdesk_flow.moc"
