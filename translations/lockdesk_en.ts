@@ -877,6 +877,10 @@ Create a new database?</translation>
         <source>请移去IC卡...</source>
         <translation>Please remove the IC card...</translation>
     </message>
+    <message>
+        <source>IC卡在写入完成前被移走，没有写入。</source>
+        <translation>The card was taken off before it was written; it is unchanged.</translation>
+    </message>
 </context>
 <context>
     <name>TDeviceThread</name>

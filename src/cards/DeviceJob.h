@@ -21,7 +21,7 @@ constexpr QEvent::Type Question = QEvent::Type(0x8310);     // WM_DEV_QUESTION (
 // wParam of Status.
 enum StatusCode : int
 {
-    InsertCard = 1, // "请插入IC卡..."
+    InsertCard = 1, // "请插入IC卡..."; lParam 1: the last card was taken off before it was written
     RemoveCard = 2, // "请移去IC卡..."
     ReadingStarted = 3,
     CancelEnabled = 0x1001,  // lParam 1 enables the cancel button

@@ -1,8 +1,8 @@
 #include "cards/TDeviceDialog.h"
 
-#include "common/Messages.h"
 #include "cards/CardErrors.h"
 #include "cards/TDeviceThread.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 
 #include <QCloseEvent>
@@ -103,7 +103,11 @@ void TDeviceDialog::handleStatus(qint64 code, qint64 lParam, const QVariant& pay
 {
     switch (code) {
     case DevMsg::InsertCard:
-        m_message->setText(tr("请插入IC卡..."));
+        // A card pulled off mid-write is unchanged: say so, or the operator takes the window
+        // falling back to 0 % for a finished card.
+        m_message->setText(lParam == 1 ? tr("IC卡在写入完成前被移走，没有写入。") + QLatin1Char('\n') +
+                                             tr("请插入IC卡...")
+                                       : tr("请插入IC卡..."));
         break;
     case DevMsg::RemoveCard:
         m_message->setText(tr("请移去IC卡..."));

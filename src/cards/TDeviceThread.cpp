@@ -1,15 +1,15 @@
 #include "cards/TDeviceThread.h"
 
-#include "common/BuildConfig.h"
-#include "common/Messages.h"
-#include "users/Rights.h"
 #include "cards/CardErrors.h"
 #include "cards/CardNumbers.h"
 #include "cards/CardVocabulary.h"
 #include "cards/encoder/CardLayout.h"
 #include "cards/encoder/CardRecords.h"
+#include "common/BuildConfig.h"
 #include "common/Clock.h"
+#include "common/Messages.h"
 #include "data/Parameters.h"
+#include "users/Rights.h"
 #include "users/Session.h"
 
 #include <QCoreApplication>
@@ -364,11 +364,12 @@ uint32_t TDeviceThread::WaitForCard(uint32_t timeout)
     }
     uint32_t rc = Timeout;
     while (!m_cancel.load()) {
-        status(DevMsg::InsertCard);
+        status(DevMsg::InsertCard, m_cardPulled ? 1 : 0);
         uint32_t id = 0;
         rc = sessionPoll ? m_enc.StartSCard(m_port, m_model) : m_enc.GetMFCardID(m_port, &id);
         if (rc == 0) {
             beep(0);
+            m_cardPulled = false;
             m_enc.EndSCard(m_port);
             return m_cancel.load() ? Cancelled : 0;
         }
@@ -685,6 +686,7 @@ void TDeviceThread::IssueJob()
                 }
                 if (isNoCard(rc)) {
                     // Taken off while writing: the row goes, the next attempt takes a new number.
+                    m_cardPulled = true;
                     step(-2);
                     dropPendingRow();
                     break;

@@ -78,6 +78,7 @@ private:
     int m_model;
     int m_cardType;
     std::atomic<bool> m_cancel{false};
+    bool m_cardPulled = false; // the last card left the reader during its write
     bool m_holdsPort = false;
     int m_pendingCardNo = 0; // CardInfo row inserted for a card not yet written
 };

@@ -1,16 +1,16 @@
 #pragma once
 #include "TestDb.h"
-#include "common/Messages.h"
-#include "users/Rights.h"
 #include "cards/CardVocabulary.h"
 #include "cards/DeviceJob.h"
 #include "cards/TF_DevExe.h"
 #include "cards/encoder/LockModel.h"
 #include "cards/encoder/VirtualEncoder.h"
 #include "common/Clock.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
+#include "users/Rights.h"
 #include "users/Session.h"
 
 #include <QLabel>
@@ -81,6 +81,7 @@ public:
     QList<uint32_t> presented;        // uids put on the reader
     QStringList counters;             // distinct texts of lb_cards
     QStringList captions;             // distinct window captions
+    QStringList messages;             // distinct texts of lb_message
     int maxProgress = 0;
     QList<int> maxima; // distinct progress maxima
 
@@ -102,10 +103,15 @@ public:
             return;
         }
         const QString text = message ? message->text() : QString();
+        if (messages.isEmpty() || messages.last() != text)
+            messages << text;
         const bool onReader = m_enc->cardOnReader() != 0;
-        if (text == QStringLiteral("请移去IC卡...") && onReader) {
+        // The window's texts in the language shown.
+        const QString removeText = QCoreApplication::translate("TDeviceDialog", "请移去IC卡...");
+        const QString insertText = QCoreApplication::translate("TDeviceDialog", "请插入IC卡...");
+        if (text == removeText && onReader) {
             m_enc->takeCard();
-        } else if (text == QStringLiteral("请插入IC卡...") && !onReader) {
+        } else if (text.endsWith(insertText) && !onReader) {
             if (!queue.isEmpty()) {
                 const uint32_t uid = queue.takeFirst();
                 presented << (uid ? (m_enc->putCard(uid), uid) : m_enc->putNewBlankCard());
@@ -186,7 +192,7 @@ struct DeviceRig
         const int result = run(&dlg);
         job = dlg.job();
         lastOperator = std::make_shared<CardOperatorRecord>(
-            CardOperatorRecord{op.presented, op.counters, op.captions, op.maxima});
+            CardOperatorRecord{op.presented, op.counters, op.captions, op.maxima, op.messages});
         return result;
     }
 
@@ -195,6 +201,7 @@ struct DeviceRig
         QList<uint32_t> presented;
         QStringList counters, captions;
         QList<int> maxima;
+        QStringList messages;
     };
     std::shared_ptr<CardOperatorRecord> lastOperator;
 

@@ -3,6 +3,8 @@
 #include "cards/TDeviceThread.h"
 #include "cards/encoder/CardLayout.h"
 
+#include <QTranslator>
+
 using namespace EncoderResult;
 
 // Issuing jobs driven end to end: progress window, worker, virtual encoder, database, locks.
@@ -242,8 +244,26 @@ private slots:
         QCOMPARE(cardRows(), 1);
     }
 
+    void cardRemovedDuringTheWrite_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("chinese") << QString()
+                                 << QStringLiteral("IC卡在写入完成前被移走，没有写入。\n请插入IC卡...");
+        QTest::newRow("english") << QStringLiteral("lockdesk_en")
+                                 << QStringLiteral(
+                                        "The card was taken off before it was written; it is unchanged.\n"
+                                        "Please insert an IC card...");
+    }
     void cardRemovedDuringTheWrite()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, told);
+        QTranslator english;
+        if (!language.isEmpty()) {
+            QVERIFY(english.load(language, QStringLiteral(LD_QM_DIR)));
+            QCoreApplication::installTranslator(&english);
+        }
         rig->enc->failNextWrite();
         DeviceJob job = Rec::job(Rec::guest(101, QString(), start, end), 1);
         QCOMPARE(rig->runJob(job), 1);
@@ -251,6 +271,10 @@ private slots:
         QCOMPARE(cardNumbers(CardType::Guest), QList<int>{2});
         QCOMPARE(rig->scalar(QStringLiteral("SELECT COUNT(*) FROM CardLock")), 1);
         QVERIFY(rig->lastOperator->maxima.contains(4));
+        // The operator is told why the window asks for the card again.
+        QVERIFY2(rig->lastOperator->messages.contains(told),
+                 qPrintable(rig->lastOperator->messages.join(QLatin1Char('|'))));
+        QCoreApplication::removeTranslator(&english);
         const uint32_t uid = job.records.first().cardId();
         QCOMPARE(
             CardIdFromColumn(MYDATA->Scalar(QStringLiteral("SELECT CARDID FROM CardInfo WHERE CARDNO=2"))),
