@@ -154,7 +154,7 @@ int RunLockDesk(QApplication& app)
         QMetaObject::invokeMethod(&main, [&main, line] { main.statusBar()->showMessage(line, 5000); },
                                   Qt::QueuedConnection);
     });
-    main.show();
+    main.showMaximized(); // the working windows need the whole screen, on every path
     const int rc = app.exec();
     encoder.setFeedbackHandler({});
     EndLoginRecord(); // when the main window has not closed it already
