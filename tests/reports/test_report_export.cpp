@@ -211,12 +211,19 @@ private slots:
         auto w = openLog();
         w->setCurrentRow(3);
         MsgBox::setNextAnswer(QMessageBox::Yes);
-        QTimer::singleShot(150, this, [] {
+        // Cancel as soon as the progress window shows, however fast the export runs.
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, this, [&poll] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<TF_excel*>(top))
+                if (auto* d = qobject_cast<TF_excel*>(top); d && d->isVisible() && d->cancelButton()->isEnabled()) {
+                    poll.stop();
                     d->cancelButton()->click();
+                }
         });
+        poll.start();
         w->excelButton()->click();
+        poll.stop();
         QCOMPARE(MsgBox::lastText(), QStringLiteral("是否取消当前操作？"));
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(QDir(ExportSupport::workbookFolder()).entryList(QDir::Files), QStringList());
