@@ -7,6 +7,7 @@
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "property/PropertyStore.h"
+#include "property/RegisterStore.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QSqlField>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -168,6 +170,10 @@ TRegisterForm::TRegisterForm(const char* context, const char* title, int options
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(top);
+    m_pages = new QTabBar(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->hide();
+    l->addWidget(m_pages);
     l->addWidget(m_stack, 1);
     l->addWidget(StatusBar1);
 
@@ -201,6 +207,35 @@ void TRegisterForm::setEditPanel(QWidget* panel)
     setState(Browsing);
 }
 
+void TRegisterForm::setPages(const QList<const char*>& captions)
+{
+    m_pageCaptions = captions;
+    for (const char* c : captions)
+        m_pages->addTab(tr_(c));
+    m_pages->setVisible(!captions.isEmpty());
+    connect(m_pages, &QTabBar::currentChanged, this, [this](int index) {
+        pageChanged(index);
+        if (m_opened)
+            reload();
+    });
+    pageChanged(0);
+}
+
+int TRegisterForm::page() const
+{
+    return m_pages->count() ? m_pages->currentIndex() : -1;
+}
+
+bool TRegisterForm::setPage(int index)
+{
+    if (index == page())
+        return true;
+    if (isEditing())
+        return false;
+    m_pages->setCurrentIndex(index);
+    return true;
+}
+
 void TRegisterForm::bindControl(QWidget* control, int tag)
 {
     m_bound.append({control, tag});
@@ -226,6 +261,7 @@ void TRegisterForm::countRows()
 void TRegisterForm::reload(const QString& code)
 {
     const int oldRow = currentRow();
+    refreshLookups();
     QSqlQuery q(MYDATA->SQLDATA());
     if (!MYDATA->Run(q, selectSql(), selectArgs())) {
         MsgBox::error(QueryErrorText(), this);
@@ -335,6 +371,7 @@ void TRegisterForm::refreshButtons()
     B_NEWLOCK->setEnabled(!editing && rows);
     B_DELETE->setEnabled(!editing && rows);
     B_EXIT->setEnabled(!editing);
+    m_pages->setEnabled(!editing); // no page change while a row is being edited
     // Pictures beside the program replace the built-in ones when present.
     const char* addPic = editing ? "FILESAVE.bmp" : "filenew.bmp";
     const char* editPic = editing ? "abort.bmp" : "edit.bmp";
@@ -353,6 +390,8 @@ void TRegisterForm::retranslateUi()
     B_NEWLOCK->setText(tr("新锁"));
     B_DELETE->setText(tr("删除"));
     B_EXIT->setText(tr("退出"));
+    for (int i = 0; i < m_pageCaptions.size(); ++i)
+        m_pages->setTabText(i, tr_(m_pageCaptions.at(i)));
     refreshButtons();
     retranslatePanel();
     m_model->headerDataChanged(Qt::Horizontal, 0, qMax(0, m_model->columnCount() - 1));
@@ -386,14 +425,33 @@ bool TRegisterForm::unusedBy(const QString& countSql, const QVariant& key)
     return true;
 }
 
-int TRegisterForm::newIdentifier(int kind, const QString& fullText)
+int TRegisterForm::newIdentifier(int kind, const QString& fullText, bool queryText)
 {
     const int id = NextId(kind);
     if (id < 0)
-        MsgBox::error(ProcessErrorText(), this);
+        MsgBox::error(queryText ? QueryErrorText() : ProcessErrorText(), this);
     else if (id == 0)
         MsgBox::info(fullText, this);
     return qMax(id, 0);
+}
+
+bool TRegisterForm::storeRow(const RegisterRow& row, bool inserting, const QString& fullText,
+                             QWidget* codeEdit, QVariant* key)
+{
+    switch (SaveRegisterRow(row, inserting, key)) {
+    case SaveResult::Saved:
+        return true;
+    case SaveResult::DuplicateCode:
+        return refuse(tr("代码 %1 已存在！").arg(row.values.value(row.codeColumn).toString()), codeEdit);
+    case SaveResult::NoFreeId:
+        return refuse(fullText, nullptr);
+    case SaveResult::IdFailed:
+        MsgBox::error(ProcessErrorText(), this);
+        return false;
+    case SaveResult::StoreFailed:
+        break;
+    }
+    return storeFailed();
 }
 
 bool TRegisterForm::storeFailed()
@@ -434,6 +492,8 @@ void TRegisterForm::B_NEWLOCKClick()
 
 void TRegisterForm::doInsert()
 {
+    if (!mayInsert())
+        return;
     setState(Inserting);
     // Lists bound with tag 0 start on their first entry, so a new row gets the first
     // floor, room type or department in the order of the list.

@@ -11,7 +11,9 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QStatusBar;
+class QTabBar;
 class QTableView;
+struct RegisterRow;
 
 // The grid model of register and query windows: the rows of the window's query, fetched
 // lazily, shown through the window's column list (field, caption, optional text function of
@@ -111,6 +113,11 @@ public:
     QPushButton* newLockButton() const { return B_NEWLOCK; }
     QPushButton* deleteButton() const { return B_DELETE; }
     QPushButton* exitButton() const { return B_EXIT; }
+    // Pages (registers with several data sets in one window): -1 when there are none.
+    int page() const;
+    // Brings a page to the front; refused (false) while a row is being edited.
+    bool setPage(int page);
+    QTabBar* pageBar() const { return m_pages; }
 
 protected:
     // context: the translation context of the subclass (its class name); title: the caption.
@@ -123,7 +130,9 @@ protected:
     virtual QString keyField() const = 0;  // identifier column
     virtual QString codeField() const = 0; // column that locates a row after a reload
     virtual int changeCode() const = 0;
-    virtual void openLists() {}                             // list data sets, on show
+    virtual void openLists() {} // list data sets, on show
+    // Before a row is added ("添加" while browsing); false adds none (it showed why).
+    virtual bool mayInsert() { return true; }
     virtual void prepareInsert() {}                         // insert defaults into the panel
     virtual void loadForEdit(const QSqlRecord& record) = 0; // the panel from the current row
     // Validations and the store; shows its own messages. On success puts the saved row's
@@ -139,10 +148,16 @@ protected:
     virtual void dataChanged(int code) {}
     virtual void focusFirstField(bool inserting) {}
     virtual void retranslatePanel() {}
+    // Before the data set is read again: lookups that the grid's columns show.
+    virtual void refreshLookups() {}
+    // Another page came to the front: the register sets its columns for it.
+    virtual void pageChanged(int page) {}
 
     // ---- helpers for registers ----
     void setColumns(const QList<TRegisterModel::Column>& columns);
     void setEditPanel(QWidget* panel);
+    // Tabs above the grid, one per page; the buttons act on the page in front.
+    void setPages(const QList<const char*>& captions);
     // A control bound to a column: enabled only while editing. A list with tag 0 takes its
     // first entry when a row is inserted.
     void bindControl(QWidget* control, int tag = 0);
@@ -155,7 +170,13 @@ protected:
     bool unusedBy(const QString& countSql, const QVariant& key);
     // A new row's identifier from NextId: 0 after the processing-failure text (database)
     // or `fullText` (every identifier of the kind is taken).
-    int newIdentifier(int kind, const QString& fullText);
+    // queryText: a failing read shows the query-failure text rather than the processing one.
+    int newIdentifier(int kind, const QString& fullText, bool queryText = false);
+    // Saves the row with its members in one transaction (RegisterStore) and shows why it
+    // could not: "代码 %s 已存在！" (focus on codeEdit), fullText, the processing-failure or
+    // the update-failure text. On success *key holds the row's key.
+    bool storeRow(const RegisterRow& row, bool inserting, const QString& fullText, QWidget* codeEdit,
+                  QVariant* key = nullptr);
     QString tr_(const char* text) const;                      // translate in the register's context
     QVariantMap recordValues(const QSqlRecord& record) const; // upper-case column names
     void refreshStatus();
@@ -199,6 +220,8 @@ private:
     QPushButton* B_DELETE;
     QPushButton* B_EXIT;
     QStackedWidget* m_stack;
+    QTabBar* m_pages = nullptr;
+    QList<const char*> m_pageCaptions;
     QTableView* m_grid;
     QWidget* m_panel = nullptr;
     QStatusBar* StatusBar1;
