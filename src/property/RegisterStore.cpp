@@ -158,3 +158,35 @@ int ValidCardsForPassage(int doorId)
             .toInt();
     return ok ? n : -1;
 }
+
+QString PassageEntryText(const QString& code, const QString& name)
+{
+    return PadRight(code.trimmed(), 4) + QStringLiteral(" [") + name.trimmed() + QStringLiteral("]");
+}
+
+bool LoadPassagesById(const QList<int>& ids, bool chosen, QList<ListEntry>* out)
+{
+    out->clear();
+    QVariantList keys{0}; // a leading 0 keeps the list from being empty
+    for (int id : ids)
+        keys << id;
+    QSqlQuery q(MYDATA->SQLDATA());
+    q.setForwardOnly(true);
+    const QString sql =
+        chosen
+            ? QStringLiteral("SELECT DOORID,CODE,NAME FROM CommonDoor WHERE DOORID IN (?) ORDER BY CODE")
+            : QStringLiteral("SELECT DOORID,CODE,NAME FROM CommonDoor WHERE DOORID NOT IN (?) ORDER BY CODE");
+    if (!MYDATA->Run(q, sql, {QVariant(keys)}))
+        return false;
+    while (q.next())
+        out->append({PassageEntryText(q.value(1).toString(), q.value(2).toString()), q.value(0).toInt()});
+    return true;
+}
+
+void MapBitColumns(int number, QVariantMap* values)
+{
+    const int bit = (number - 1) % 8;
+    values->insert(QStringLiteral("BYTEID"), (number - 1) / 8);
+    values->insert(QStringLiteral("BITID"), bit);
+    values->insert(QStringLiteral("BYTEVALUE"), 1 << bit);
+}

@@ -68,3 +68,12 @@ bool MemberValues(const MemberTable& members, const QVariant& key, QVariantList*
 
 // Valid cards (status 1) that carry the passage.
 int ValidCardsForPassage(int doorId);
+
+// Passages for the passage chooser: the chosen ones (in ids) or all others, by code.
+struct ListEntry;
+bool LoadPassagesById(const QList<int>& ids, bool chosen, QList<ListEntry>* out);
+QString PassageEntryText(const QString& code, const QString& name);
+
+// A card's passage map and lift map hold number n (passage, port) in byte (n - 1) / 8 at
+// bit (n - 1) % 8: BYTEID, BITID and BYTEVALUE.
+void MapBitColumns(int number, QVariantMap* values);

@@ -21,11 +21,13 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QSqlField>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -73,8 +75,10 @@ QVariant TRegisterModel::data(const QModelIndex& index, int role) const
             return QColor(0xC0, 0xDC, 0xC0);
         }
     }
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
+    if (index.row() == m_pendingRow && index.column() == m_pendingColumn)
+        return m_pendingValue;
     const Column& c = m_columns.at(index.column());
     if (c.rowText)
         return c.rowText(rowRecord(index.row()));
@@ -85,6 +89,44 @@ QVariant TRegisterModel::data(const QModelIndex& index, int role) const
     if (c.text)
         return c.text(v);
     return v.toString().trimmed();
+}
+
+Qt::ItemFlags TRegisterModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QSqlQueryModel::flags(index);
+    if (index.isValid() && index.column() < m_columns.size() && m_columns.at(index.column()).editLength > 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TRegisterModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    // One row is edited at a time; the window posts it before another row is entered.
+    if (m_pendingRow >= 0 && m_pendingRow != index.row())
+        return false;
+    const QString text = value.toString().left(m_columns.at(index.column()).editLength);
+    m_pendingRow = index.row();
+    m_pendingColumn = index.column();
+    m_pendingValue = text;
+    emit dataChanged(index, index);
+    emit editStarted();
+    return true;
+}
+
+QString TRegisterModel::pendingField() const
+{
+    return m_pendingColumn >= 0 ? m_columns.at(m_pendingColumn).field : QString();
+}
+
+void TRegisterModel::discardPending()
+{
+    const int row = m_pendingRow, column = m_pendingColumn;
+    m_pendingRow = m_pendingColumn = -1;
+    m_pendingValue.clear();
+    if (row >= 0)
+        emit dataChanged(index(row, column), index(row, column));
 }
 
 QVariant TRegisterModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -111,6 +153,50 @@ QSqlRecord TRegisterModel::rowRecord(int row) const
 }
 
 // ---- TRegisterForm -------------------------------------------------------------------
+
+namespace {
+// Editors of in-grid columns take the column's length.
+// Typing puts the window into editing; Enter hands the text over, posts the row and moves on.
+class TLengthDelegate : public QStyledItemDelegate
+{
+public:
+    TLengthDelegate(TRegisterModel* model, std::function<void()> typed, std::function<void()> enter,
+                    QObject* parent)
+        : QStyledItemDelegate(parent), m_model(model), m_typed(std::move(typed)), m_enter(std::move(enter))
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setMaxLength(m_model->columns().value(index.column(), {QString(), ""}).editLength);
+            connect(e, &QLineEdit::textEdited, this, [this] { m_typed(); });
+        }
+        return w;
+    }
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                auto* w = static_cast<QWidget*>(editor);
+                emit commitData(w);
+                emit closeEditor(w, QAbstractItemDelegate::NoHint);
+                m_enter();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, e);
+    }
+
+private:
+    TRegisterModel* m_model;
+    std::function<void()> m_typed, m_enter;
+};
+} // namespace
 
 TRegisterForm::TRegisterForm(const char* context, const char* title, int options, QWidget* parent)
     : QWidget(parent), m_context(context), m_title(title), m_options(options)
@@ -156,7 +242,34 @@ TRegisterForm::TRegisterForm(const char* context, const char* title, int options
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setDefaultSectionSize(110);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { refreshStatus(); });
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                // Leaving an edited row posts it; a refused row keeps the focus.
+                if (m_model->pendingRow() >= 0 && !m_posting && now.row() != m_model->pendingRow()) {
+                    if (!postPending(true)) {
+                        m_posting = true;
+                        m_grid->setCurrentIndex(m_model->index(before.row(), before.column()));
+                        m_posting = false;
+                    }
+                }
+                refreshStatus();
+            });
+    if (m_options & InGridEditing) {
+        m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                QAbstractItemView::EditKeyPressed);
+        m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        m_grid->setItemDelegate(new TLengthDelegate(
+            m_model,
+            [this] {
+                if (m_state == Browsing)
+                    setState(Editing);
+            },
+            [this] { enterInGrid(); }, m_grid));
+        m_grid->installEventFilter(this);
+        connect(m_model, &TRegisterModel::editStarted, this, [this] {
+            if (m_state == Browsing)
+                setState(Editing);
+        });
+    }
 
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_grid);
@@ -170,6 +283,9 @@ TRegisterForm::TRegisterForm(const char* context, const char* title, int options
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(top);
+    m_barSlot = new QVBoxLayout;
+    m_barSlot->setContentsMargins(0, 0, 0, 0);
+    l->addLayout(m_barSlot);
     m_pages = new QTabBar(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->hide();
@@ -205,6 +321,11 @@ void TRegisterForm::setEditPanel(QWidget* panel)
     m_panel = panel;
     m_stack->addWidget(panel);
     setState(Browsing);
+}
+
+void TRegisterForm::setToolBar(QWidget* bar)
+{
+    m_barSlot->addWidget(bar);
 }
 
 void TRegisterForm::setPages(const QList<const char*>& captions)
@@ -363,13 +484,15 @@ void TRegisterForm::refreshButtons()
 {
     const bool editing = m_state != Browsing;
     const bool rows = m_count > 0;
-    B_ADD->setText(editing ? tr("保存") : tr("添加"));
-    B_EDIT->setText(editing ? tr("取消") : tr("编辑"));
-    B_EDIT->setEnabled(editing || rows);
-    B_ADD->setEnabled(true);
+    const bool inGrid = m_options & InGridEditing;
+    B_ADD->setText(editing || inGrid ? tr("保存") : tr("添加"));
+    B_EDIT->setText(editing || inGrid ? tr("取消") : tr("编辑"));
+    B_EDIT->setEnabled(editing || (rows && !inGrid));
+    B_ADD->setEnabled(editing || !inGrid);
     B_GENERATE->setEnabled(!editing);
     B_NEWLOCK->setEnabled(!editing && rows);
     B_DELETE->setEnabled(!editing && rows);
+    B_DELETE->setVisible(!inGrid);
     B_EXIT->setEnabled(!editing);
     m_pages->setEnabled(!editing); // no page change while a row is being edited
     // Pictures beside the program replace the built-in ones when present.
@@ -454,6 +577,17 @@ bool TRegisterForm::storeRow(const RegisterRow& row, bool inserting, const QStri
     return storeFailed();
 }
 
+QComboBox* TRegisterForm::numberCodeList(QWidget* parent)
+{
+    auto* list = new QComboBox(parent);
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->lineEdit()->setMaxLength(4);
+    for (int i = 1; i <= 64; ++i)
+        list->addItem(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+    return list;
+}
+
 bool TRegisterForm::storeFailed()
 {
     MsgBox::error(UpdateErrorText(), this);
@@ -470,7 +604,7 @@ void TRegisterForm::B_GENERATEClick()
 
 void TRegisterForm::B_ADDClick()
 {
-    if (isEditing())
+    if (isEditing() || (m_options & InGridEditing))
         doSave();
     else
         doInsert();
@@ -478,7 +612,7 @@ void TRegisterForm::B_ADDClick()
 
 void TRegisterForm::B_EDITClick()
 {
-    if (isEditing())
+    if (isEditing() || (m_options & InGridEditing))
         doCancel();
     else
         doEdit();
@@ -517,6 +651,10 @@ void TRegisterForm::doEdit()
 
 void TRegisterForm::doSave()
 {
+    if (m_options & InGridEditing) {
+        postPending(false);
+        return;
+    }
     QString code;
     if (!saveRow(m_state == Inserting, &code))
         return; // stays in edit mode with the user's values
@@ -528,6 +666,10 @@ void TRegisterForm::doSave()
 
 void TRegisterForm::doCancel()
 {
+    if (m_options & InGridEditing) {
+        discardPending();
+        return;
+    }
     setState(Browsing);
     refreshStatus();
 }
@@ -561,6 +703,73 @@ void TRegisterForm::B_DELETEClick()
 void TRegisterForm::B_EXITClick()
 {
     close();
+}
+
+bool TRegisterForm::postPending(bool storeText)
+{
+    if (m_grid->state() == QAbstractItemView::EditingState) {
+        // The open editor hands its text over first.
+        QWidget* editor = m_grid->indexWidget(m_grid->currentIndex());
+        if (editor)
+            m_grid->commitData(editor);
+    }
+    const int row = m_model->pendingRow();
+    if (row < 0) {
+        if (m_state != Browsing && (m_options & InGridEditing))
+            setState(Browsing);
+        return true;
+    }
+    MYDATA->ClearError();
+    if (!postRow(m_model->rowRecord(row), m_model->pendingField(), m_model->pendingValue())) {
+        if (storeText && !MYDATA->LastProviderError().isEmpty())
+            MsgBox::error(MYDATA->LastProviderError(), this);
+        else
+            MsgBox::error(UpdateErrorText(), this);
+        return false;
+    }
+    // Read the rows again; the posted value is now the stored one.
+    const int current = currentRow();
+    m_posting = true;
+    m_model->discardPending();
+    reload();
+    setCurrentRow(current);
+    m_posting = false;
+    setState(Browsing);
+    return true;
+}
+
+void TRegisterForm::discardPending()
+{
+    if (m_grid->state() == QAbstractItemView::EditingState)
+        m_grid->closePersistentEditor(m_grid->currentIndex());
+    m_model->discardPending();
+    setState(Browsing);
+}
+
+void TRegisterForm::enterInGrid()
+{
+    if (!postPending(true))
+        return;
+    const int row = currentRow();
+    if (row >= 0 && row + 1 < m_count) {
+        const int column = m_grid->currentIndex().column();
+        setCurrentRow(row + 1);
+        m_grid->setCurrentIndex(m_model->index(row + 1, qMax(column, 0)));
+    }
+}
+
+bool TRegisterForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_grid && e->type() == QEvent::KeyPress && (m_options & InGridEditing)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            enterInGrid();
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
+            return true; // rows are never deleted here
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 int TRegisterForm::queryClose()

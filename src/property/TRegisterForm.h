@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -30,8 +31,10 @@ public:
         bool visible = true;
         // A calculated column: its text from the whole row (field then only names the column).
         std::function<QString(const QSqlRecord&)> rowText;
-        Column(const QString& f, const char* c, std::function<QString(const QVariant&)> t = {}, bool v = true)
-            : field(f), caption(c), text(std::move(t)), visible(v)
+        int editLength = 0; // > 0: edited in the grid, at most this many characters
+        Column(const QString& f, const char* c, std::function<QString(const QVariant&)> t = {}, bool v = true,
+               int edit = 0)
+            : field(f), caption(c), text(std::move(t)), visible(v), editLength(edit)
         {
         }
         static Column calculated(const QString& f, const char* c, std::function<QString(const QSqlRecord&)> t)
@@ -55,10 +58,23 @@ public:
     QSqlRecord rowRecord(int row) const;
     void refreshFields(); // after a new query: where each column's field lies
 
+    // In-grid editing: one pending value per row at most, shown until posted or discarded.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    int pendingRow() const { return m_pendingRow; }
+    QString pendingField() const;
+    QVariant pendingValue() const { return m_pendingValue; }
+    void discardPending();
+signals:
+    void editStarted();
+
 private:
     const char* m_context;
     QList<Column> m_columns;
     QList<int> m_fieldIndex;
+    int m_pendingRow = -1;
+    int m_pendingColumn = -1;
+    QVariant m_pendingValue;
 };
 
 // The list-and-edit window every register of the property follows: a title bar with flat
@@ -79,7 +95,11 @@ public:
     enum Option
     {
         WithGenerate = 1,
-        WithNewLock = 2
+        WithNewLock = 2,
+        // Rows are edited in the grid (columns with an edit length) and written when posted:
+        // "保存"/"取消" act on the pending row, Enter posts and moves down; no inserting,
+        // no deleting.
+        InGridEditing = 4
     };
 
     ~TRegisterForm() override;
@@ -99,6 +119,8 @@ public:
     QSqlRecord currentRecord() const;
     TRegisterModel* model() const { return m_model; }
     QTableView* grid() const { return m_grid; }
+    // A bar between the buttons and the grid (the interface numbers' "应用" line).
+    void setToolBar(QWidget* bar);
     QString statusText() const;
     // The answer to the main window's close query: 1 may close, 0 not.
     int queryClose();
@@ -133,6 +155,11 @@ protected:
     virtual void openLists() {} // list data sets, on show
     // Before a row is added ("添加" while browsing); false adds none (it showed why).
     virtual bool mayInsert() { return true; }
+    // In-grid editing: writes the row's pending value; false when the store refused it.
+    virtual bool postRow(const QSqlRecord& record, const QString& field, const QVariant& value)
+    {
+        return false;
+    }
     virtual void prepareInsert() {}                         // insert defaults into the panel
     virtual void loadForEdit(const QSqlRecord& record) = 0; // the panel from the current row
     // Validations and the store; shows its own messages. On success puts the saved row's
@@ -177,11 +204,14 @@ protected:
     // the update-failure text. On success *key holds the row's key.
     bool storeRow(const RegisterRow& row, bool inserting, const QString& fullText, QWidget* codeEdit,
                   QVariant* key = nullptr);
+    // The pick list of three-digit numbers "001".."064" (passage and lift codes).
+    static QComboBox* numberCodeList(QWidget* parent);
     QString tr_(const char* text) const;                      // translate in the register's context
     QVariantMap recordValues(const QSqlRecord& record) const; // upper-case column names
     void refreshStatus();
 
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -196,6 +226,16 @@ private:
     void B_NEWLOCKClick();
     void B_DELETEClick();
     void B_EXITClick();
+
+public:
+    // In-grid editing: sends the pending change (false: refused, the row stays in editing).
+    // storeText: show the store's own error rather than the update-failure text.
+    bool postPending(bool storeText);
+    void discardPending();
+    // Enter in the grid: posts and moves to the next row (stays on the last).
+    void enterInGrid();
+
+private:
     void doInsert();
     void doEdit();
     void doSave();
@@ -211,6 +251,7 @@ private:
     bool m_opened = false;
     int m_count = 0;
     QList<QPair<QWidget*, int>> m_bound;
+    bool m_posting = false;
 
     QLabel* LB_TITLE;
     QPushButton* B_GENERATE;
@@ -221,6 +262,7 @@ private:
     QPushButton* B_EXIT;
     QStackedWidget* m_stack;
     QTabBar* m_pages = nullptr;
+    class QVBoxLayout* m_barSlot = nullptr;
     QList<const char*> m_pageCaptions;
     QTableView* m_grid;
     QWidget* m_panel = nullptr;
