@@ -705,13 +705,18 @@ void TRegisterForm::B_EXITClick()
     close();
 }
 
+QWidget* TRegisterForm::openEditor() const
+{
+    QWidget* w = QApplication::focusWidget();
+    return w && w != m_grid && m_grid->isAncestorOf(w) ? w : nullptr;
+}
+
 bool TRegisterForm::postPending(bool storeText)
 {
-    if (m_grid->state() == QAbstractItemView::EditingState) {
-        // The open editor hands its text over first.
-        QWidget* editor = m_grid->indexWidget(m_grid->currentIndex());
-        if (editor)
-            m_grid->commitData(editor);
+    // An open editor hands its text over first.
+    if (QWidget* editor = openEditor()) {
+        emit m_grid->itemDelegate()->commitData(editor);
+        emit m_grid->itemDelegate()->closeEditor(editor);
     }
     const int row = m_model->pendingRow();
     if (row < 0) {
@@ -740,8 +745,8 @@ bool TRegisterForm::postPending(bool storeText)
 
 void TRegisterForm::discardPending()
 {
-    if (m_grid->state() == QAbstractItemView::EditingState)
-        m_grid->closePersistentEditor(m_grid->currentIndex());
+    if (QWidget* editor = openEditor())
+        emit m_grid->itemDelegate()->closeEditor(editor);
     m_model->discardPending();
     setState(Browsing);
 }

@@ -244,6 +244,7 @@ private:
     void refreshButtons();
     void retranslateUi();
     void countRows();
+    QWidget* openEditor() const; // the grid's cell editor while one is open
 
     const char* m_title;
     int m_options;

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 
 namespace {
+// The grid's code column is captioned in this window's context too.
+[[maybe_unused]] const char* const CodeCaption = QT_TRANSLATE_NOOP("Tf_liftzone", "代码");
 const TMemberList::Captions Captions{
     "Tf_liftzone",
     {QT_TRANSLATE_NOOP("Tf_liftzone", "楼层"), QT_TRANSLATE_NOOP("Tf_liftzone", "楼层名称")},

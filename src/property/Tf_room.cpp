@@ -236,9 +236,10 @@ bool Tf_room::saveRow(bool inserting, QString* code)
                            : CB_DEPARTMENT->currentIndex() >= 0
                                ? CB_DEPARTMENT->currentData().toInt()
                                : m_original.value(QStringLiteral("DEPARTMENT")).toInt();
-    int times[3];
+    int times[3] = {0, 0, 0};
     TTimeRow* rows[3] = {m_autoOpen, m_open, m_disable};
-    for (int i = 0; i < 3; ++i) {
+    // The disabled time is offered for meeting rooms only: always 0 elsewhere.
+    for (int i = 0; i < (m_kind == 3 ? 3 : 2); ++i) {
         QString message;
         times[i] = rows[i]->value(&message);
         if (times[i] < 0) {

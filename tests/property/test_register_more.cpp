@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -902,18 +903,18 @@ private slots:
         QCOMPARE(MsgBox::shownTexts(), QStringList{});
         QCOMPARE(scalar(QStringLiteral("SELECT PMSNO FROM Room WHERE LOCKID=1")), QStringLiteral("K'101x"));
         QCOMPARE(w->currentRow(), 1);
-        w->setCurrentRow(1);
-        QVERIFY(w->model()->setData(w->model()->index(1, 1), QStringLiteral("L2")));
+        w->setCurrentRow(2);
+        QVERIFY(w->model()->setData(w->model()->index(2, 1), QStringLiteral("L2")));
         w->enterInGrid();
-        QCOMPARE(w->currentRow(), 1); // the last row
+        QCOMPARE(w->currentRow(), 2); // the last row
         QCOMPARE(scalar(QStringLiteral("SELECT PMSNO FROM Room WHERE LOCKID=2")), QStringLiteral("L2"));
         // Changed by another station meanwhile: "保存" refuses and the row stays in editing.
-        QVERIFY(w->model()->setData(w->model()->index(1, 1), QStringLiteral("mine")));
+        QVERIFY(w->model()->setData(w->model()->index(2, 1), QStringLiteral("mine")));
         QVERIFY(MYDATA->ExecSql(QStringLiteral("UPDATE Room SET PMSNO='theirs' WHERE LOCKID=2")));
         w->addButton()->click();
         QVERIFY(MsgBox::lastText().startsWith(UpdateErrorText().section(QLatin1Char('\n'), 0, 0)));
         QCOMPARE(int(w->state()), int(TRegisterForm::Editing));
-        QCOMPARE(w->model()->data(w->model()->index(1, 1)).toString(), QStringLiteral("mine"));
+        QCOMPARE(w->model()->data(w->model()->index(2, 1)).toString(), QStringLiteral("mine"));
         w->editButton()->click(); // "取消"
         QCOMPARE(int(w->state()), int(TRegisterForm::Browsing));
         QCOMPARE(scalar(QStringLiteral("SELECT PMSNO FROM Room WHERE LOCKID=2")), QStringLiteral("theirs"));
