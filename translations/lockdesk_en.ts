@@ -652,6 +652,28 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>LiftPlan</name>
+    <message>
+        <source>主控板</source>
+        <translation>Main board</translation>
+    </message>
+    <message>
+        <source>子板 %1</source>
+        <translation>Sub-board %1</translation>
+    </message>
+</context>
+<context>
+    <name>MemberParsers</name>
+    <message>
+        <source>楼层不属于同一楼栋！</source>
+        <translation>The floors are not in the same building!</translation>
+    </message>
+    <message>
+        <source>'%1' 不是有效的整数值。</source>
+        <translation>'%1' is not a valid integer value.</translation>
+    </message>
+</context>
+<context>
     <name>Parameters</name>
     <message>
         <source>正在生成系统参数，请稍侯...</source>
@@ -1511,6 +1533,14 @@ Create a new database?</translation>
     <message>
         <source>部门卡</source>
         <translation>Department card</translation>
+    </message>
+    <message>
+        <source>班次管理</source>
+        <translation>Shifts</translation>
+    </message>
+    <message>
+        <source>会议室管理</source>
+        <translation>Meeting rooms</translation>
     </message>
 </context>
 <context>
@@ -2384,6 +2414,10 @@ Create the system database again?</translation>
         <source>是否保存所做的更改?</source>
         <translation>Save the changes?</translation>
     </message>
+    <message>
+        <source>代码 %1 已存在！</source>
+        <translation>Code %1 already exists!</translation>
+    </message>
 </context>
 <context>
     <name>TTimeRow</name>
@@ -2411,6 +2445,34 @@ Create the system database again?</translation>
         <source>您输入的时间无效！</source>
         <translation>The time you entered is invalid!</translation>
     </message>
+    <message>
+        <source>星期日</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>星期一</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>星期二</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>星期三</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>星期四</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>星期五</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>星期六</source>
+        <translation>Saturday</translation>
+    </message>
 </context>
 <context>
     <name>TWizardBase</name>
@@ -2429,6 +2491,29 @@ Create the system database again?</translation>
     <message>
         <source>上一步(&amp;P)</source>
         <translation>&amp;Previous</translation>
+    </message>
+</context>
+<context>
+    <name>TZoneForm</name>
+    <message>
+        <source>代    码：</source>
+        <translation>Code:</translation>
+    </message>
+    <message>
+        <source>名    称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>请输入代码！</source>
+        <translation>Please enter the code!</translation>
+    </message>
+    <message>
+        <source>请输入名称！</source>
+        <translation>Please enter the name!</translation>
     </message>
 </context>
 <context>
@@ -2559,6 +2644,124 @@ Create the system database again?</translation>
     <message>
         <source>部门数量达到系统容量！</source>
         <translation>The number of departments has reached the system limit!</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_door</name>
+    <message>
+        <source>通道管理</source>
+        <translation>Passages</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>默认授权</source>
+        <translation>Default Access</translation>
+    </message>
+    <message>
+        <source>禁止客人卡</source>
+        <translation>No guest cards</translation>
+    </message>
+    <message>
+        <source>自动常开</source>
+        <translation>Automatic Always Open</translation>
+    </message>
+    <message>
+        <source>开放时间</source>
+        <translation>Opening hours</translation>
+    </message>
+    <message>
+        <source>代    码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名    称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>楼  层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>禁止客人卡使用</source>
+        <translation>Guest cards not allowed</translation>
+    </message>
+    <message>
+        <source>通道数量达到系统容量！</source>
+        <translation>The system holds no more passages!</translation>
+    </message>
+    <message>
+        <source>请输入代码！</source>
+        <translation>Please enter the code!</translation>
+    </message>
+    <message>
+        <source>请输入名称！</source>
+        <translation>Please enter the name!</translation>
+    </message>
+    <message>
+        <source>请选择楼层！</source>
+        <translation>Please select a floor!</translation>
+    </message>
+    <message>
+        <source>此数据已被使用！</source>
+        <translation>This record is in use!</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_doorzone</name>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>通道代码</source>
+        <translation>Passage codes</translation>
+    </message>
+    <message>
+        <source>添加通道</source>
+        <translation>Add passages</translation>
+    </message>
+    <message>
+        <source>删除选中的通道</source>
+        <translation>Remove ticked passages</translation>
+    </message>
+    <message>
+        <source>选择通道</source>
+        <translation>Choose passages</translation>
+    </message>
+    <message>
+        <source>通道区域</source>
+        <translation>Passage Zones</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Passages</translation>
+    </message>
+    <message>
+        <source>通道 %1 不存在！</source>
+        <translation>Passage %1 does not exist!</translation>
     </message>
 </context>
 <context>
@@ -2703,6 +2906,33 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>Tf_interfaceroom</name>
+    <message>
+        <source>接口房号</source>
+        <translation>Interface Room Numbers</translation>
+    </message>
+    <message>
+        <source>门锁软件房号</source>
+        <translation>Lock system room no.</translation>
+    </message>
+    <message>
+        <source>酒店软件房号</source>
+        <translation>Hotel system room no.</translation>
+    </message>
+    <message>
+        <source>酒店软件房号用门锁软件房号后</source>
+        <translation>Hotel system room no. = the last</translation>
+    </message>
+    <message>
+        <source>位表示</source>
+        <translation>characters of the lock system room no.</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
     <name>Tf_issues</name>
     <message>
         <source>发卡数量</source>
@@ -2723,6 +2953,199 @@ Create the system database again?</translation>
     <message>
         <source>取消(&amp;C)</source>
         <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_lift</name>
+    <message>
+        <source>电梯管理</source>
+        <translation>Lifts</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>电梯类型</source>
+        <translation>Lift type</translation>
+    </message>
+    <message>
+        <source>消防信号</source>
+        <translation>Fire signal</translation>
+    </message>
+    <message>
+        <source>自动常开</source>
+        <translation>Automatic Always Open</translation>
+    </message>
+    <message>
+        <source>开放时间</source>
+        <translation>Opening hours</translation>
+    </message>
+    <message>
+        <source>备用继电器</source>
+        <translation>Spare relays</translation>
+    </message>
+    <message>
+        <source>起始端口</source>
+        <translation>First port</translation>
+    </message>
+    <message>
+        <source>代    码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名    称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>控制器起始端口</source>
+        <translation>First controller port</translation>
+    </message>
+    <message>
+        <source>备用继电器1替换继电器：</source>
+        <translation>Spare relay 1 replaces relay:</translation>
+    </message>
+    <message>
+        <source>备用继电器2替换继电器：</source>
+        <translation>Spare relay 2 replaces relay:</translation>
+    </message>
+    <message>
+        <source>电梯数量达到系统容量！</source>
+        <translation>The system holds no more lifts!</translation>
+    </message>
+    <message>
+        <source>请输入代码！</source>
+        <translation>Please enter the code!</translation>
+    </message>
+    <message>
+        <source>请输入名称！</source>
+        <translation>Please enter the name!</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_liftpara</name>
+    <message>
+        <source>电梯控制器</source>
+        <translation>Lift Controllers</translation>
+    </message>
+    <message>
+        <source>电梯控制器端口数</source>
+        <translation>Controller ports</translation>
+    </message>
+    <message>
+        <source>控制楼层数</source>
+        <translation>Controlled floors</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>控制楼层序号</source>
+        <translation>First floor no.</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>控制板</source>
+        <translation>Board</translation>
+    </message>
+    <message>
+        <source>楼层序号</source>
+        <translation>Floor No.</translation>
+    </message>
+    <message>
+        <source>禁止客人卡</source>
+        <translation>No guest cards</translation>
+    </message>
+    <message>
+        <source>默认授权</source>
+        <translation>Default Access</translation>
+    </message>
+    <message>
+        <source>受控楼层数量不能多于电梯控制器端口数量！</source>
+        <translation>There cannot be more controlled floors than controller ports!</translation>
+    </message>
+    <message>
+        <source>起始控制端口不能大于端口数量！</source>
+        <translation>The first port cannot exceed the number of ports!</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>是否保存所做的更改?</source>
+        <translation>Save the changes?</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_liftzone</name>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>楼层名称</source>
+        <translation>Floor names</translation>
+    </message>
+    <message>
+        <source>楼层序号</source>
+        <translation>Floor No.</translation>
+    </message>
+    <message>
+        <source>添加楼层</source>
+        <translation>Add floors</translation>
+    </message>
+    <message>
+        <source>删除选中的楼层</source>
+        <translation>Remove ticked floors</translation>
+    </message>
+    <message>
+        <source>选择楼层</source>
+        <translation>Select Floors</translation>
+    </message>
+    <message>
+        <source>电梯区域</source>
+        <translation>Lift Zones</translation>
+    </message>
+    <message>
+        <source>请选择楼层！</source>
+        <translation>Please select a floor!</translation>
     </message>
 </context>
 <context>
@@ -3024,6 +3447,42 @@ Create the system database again?</translation>
         <source>客房类型数据不存在！</source>
         <translation>The room type does not exist!</translation>
     </message>
+    <message>
+        <source>办公室管理</source>
+        <translation>Offices</translation>
+    </message>
+    <message>
+        <source>会议室管理</source>
+        <translation>Meeting rooms</translation>
+    </message>
+    <message>
+        <source>部门</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>名    称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>部    门</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>部门数据不存在！</source>
+        <translation>No departments exist!</translation>
+    </message>
+    <message>
+        <source>设为新锁后需重新设置门锁。<byte value="xd" />
+            <byte value="xd" />是否把%1设置为新锁？</source>
+        <translation>The lock must be set up again after it becomes a new lock.<byte value="xd" />
+            <byte value="xd" />Make %1 a new lock?</translation>
+    </message>
+    <message>
+        <source>%1设置为新锁成功！<byte value="xd" />
+            <byte value="xd" />请重新设置门锁。</source>
+        <translation>%1 is now a new lock!<byte value="xd" />
+            <byte value="xd" />Please set up the lock again.</translation>
+    </message>
 </context>
 <context>
     <name>Tf_roomtype</name>
@@ -3077,6 +3536,21 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>Tf_seldoor</name>
+    <message>
+        <source>选择通道</source>
+        <translation>Choose passages</translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All passages</translation>
+    </message>
+    <message>
+        <source>选择的通道</source>
+        <translation>Chosen passages</translation>
+    </message>
+</context>
+<context>
     <name>Tf_selfloor</name>
     <message>
         <source>选择楼层</source>
@@ -3116,6 +3590,69 @@ Create the system database again?</translation>
     <message>
         <source>客房类型</source>
         <translation>Room type</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_shift</name>
+    <message>
+        <source>星期日</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>星期一</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>星期二</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>星期三</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>星期四</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>星期五</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>星期六</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>班次管理</source>
+        <translation>Shifts</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>代  码：</source>
+        <translation>Code:</translation>
+    </message>
+    <message>
+        <source>名    称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>班次数量达到系统容量！</source>
+        <translation>The system holds no more shifts!</translation>
+    </message>
+    <message>
+        <source>请输入代码！</source>
+        <translation>Please enter the code!</translation>
+    </message>
+    <message>
+        <source>请输入名称！</source>
+        <translation>Please enter the name!</translation>
     </message>
 </context>
 <context>
@@ -3198,6 +3735,65 @@ Create the system database again?</translation>
     <message>
         <source>早餐统计：</source>
         <translation>Breakfast total: </translation>
+    </message>
+</context>
+<context>
+    <name>Tf_zone</name>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>楼层代码</source>
+        <translation>Floor codes</translation>
+    </message>
+    <message>
+        <source>添加楼层</source>
+        <translation>Add floors</translation>
+    </message>
+    <message>
+        <source>删除选中的楼层</source>
+        <translation>Remove ticked floors</translation>
+    </message>
+    <message>
+        <source>选择楼层</source>
+        <translation>Select Floors</translation>
+    </message>
+    <message>
+        <source>楼层区域</source>
+        <translation>Floor zones</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>楼层数量超过区域容量！</source>
+        <translation>A zone holds at most 32 floors!</translation>
+    </message>
+    <message>
+        <source>请选择楼层！</source>
+        <translation>Please select a floor!</translation>
+    </message>
+    <message>
+        <source>区域数量达到系统容量！</source>
+        <translation>The system holds no more zones!</translation>
+    </message>
+    <message>
+        <source>清洁区域</source>
+        <translation>Cleaning zones</translation>
+    </message>
+    <message>
+        <source>区域管理</source>
+        <translation>Zones</translation>
+    </message>
+    <message>
+        <source>楼层 %1 不存在！</source>
+        <translation>Floor %1 does not exist!</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // Opens the guest-room window and the room chooser over a generated hotel (5,000 rooms on
 // 60 floors, 500 of them occupied) and reports the time to the first painted data. With --screenshots DIR it
-// also writes pictures of the room window, the lock wizard and the hierarchy window.
+// also writes pictures of the room window, the lock wizard, the hierarchy window, a zone being
+// edited, the lift controller with its port map, the passages and the meeting rooms.
 #include "BenchHotel.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
@@ -9,8 +10,12 @@
 #include "data/Schema.h"
 #include "property/TF_LAYER.h"
 #include "property/TF_autoroom.h"
+#include "property/Tf_door.h"
+#include "property/Tf_interfaceroom.h"
+#include "property/Tf_liftpara.h"
 #include "property/Tf_room.h"
 #include "property/Tf_selroom.h"
+#include "property/Tf_zone.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,6 +68,8 @@ int main(int argc, char** argv)
     hotel.validShare = 10;
     hotel.bookings = 0;
     hotel.openingRecords = 0;
+    hotel.floorZones = 0; // the zone figure brings its own thousand
+    hotel.meetingRooms = 20;
     QString error;
     if (!db.OpenSqlite(home.filePath(QStringLiteral("LockData.db")), false) || !Schema::CreateAll(&db) ||
         !hotel.generate(&db, &error)) {
@@ -98,9 +105,55 @@ int main(int argc, char** argv)
         dlg.hide();
         return ms;
     });
+    // A thousand floor zones of 1 to 32 floors each on the 60 floors.
+    {
+        Transaction t(&db);
+        BulkInsert zones(&db, QStringLiteral("FloorZone"), {"ZONEID", "CODE", "NAME"});
+        BulkInsert members(&db, QStringLiteral("FloorZoneFloor"), {"ZONEID", "FLOORID"});
+        bool ok = true;
+        for (int z = 1; z <= 1000 && ok; ++z) {
+            ok = zones.add(
+                {z, QStringLiteral("%1").arg(z, 4, 10, QLatin1Char('0')), QStringLiteral("区域%1").arg(z)});
+            for (int f = 0; f < z % 32 + 1 && ok; ++f)
+                ok = members.add({z, (z + f) % 60 + 1});
+        }
+        if (!ok || !zones.flush() || !members.flush() || !t.commit()) {
+            std::fprintf(stderr, "bench_property: cannot add the zones: %s\n",
+                         qPrintable(db.LastProviderError()));
+            return 1;
+        }
+    }
+    const qint64 zoneMs = median([] {
+        QElapsedTimer t;
+        t.start();
+        Tf_zone w;
+        w.resize(1280, 1024);
+        w.show();
+        QApplication::processEvents();
+        w.grid()->viewport()->repaint();
+        const qint64 ms = t.elapsed();
+        if (w.recordCount() != 1000)
+            std::fprintf(stderr, "zone window shows %d zones\n", w.recordCount());
+        return ms;
+    });
+    const qint64 interfaceMs = median([] {
+        QElapsedTimer t;
+        t.start();
+        Tf_interfaceroom w;
+        w.resize(1280, 1024);
+        w.show();
+        QApplication::processEvents();
+        w.apply();
+        w.grid()->viewport()->repaint();
+        return t.elapsed();
+    });
+
     QTextStream out(stdout);
     out << "room_window_5000_ms: " << roomMs << " ms (" << hotel.describe() << ")\n";
     out << "room_chooser_5000_ms: " << chooserMs << " ms (" << hotel.describe() << ")\n";
+    out << "zone_window_1000_ms: " << zoneMs << " ms (1000 floor zones of 1..32 floors on 60 floors)\n";
+    out << "interface_rooms_5000_ms: " << interfaceMs << " ms (opening plus one apply; " << hotel.describe()
+        << ")\n";
     out.flush();
 
     const int at = QCoreApplication::arguments().indexOf(QStringLiteral("--screenshots"));
@@ -135,6 +188,21 @@ int main(int argc, char** argv)
             layer.tree()->topLevelItem(0)->child(i)->setExpanded(true);
         layer.tree()->itemBelow(layer.tree()->topLevelItem(0)->child(0))->setExpanded(true);
         shoot(&layer, dir + QStringLiteral("/lock-hierarchy.png"));
+        Tf_zone zone;
+        zone.resize(1280, 1024);
+        zone.show();
+        zone.editButton()->click();
+        shoot(&zone, dir + QStringLiteral("/zone-edit.png"));
+        Tf_liftpara lifts;
+        lifts.resize(1280, 1024);
+        lifts.show();
+        lifts.portCountList()->setCurrentIndex(2);
+        lifts.apply();
+        shoot(&lifts, dir + QStringLiteral("/lift-controller.png"));
+        Tf_door doors;
+        shoot(&doors, dir + QStringLiteral("/passages.png"));
+        Tf_meeting meetings;
+        shoot(&meetings, dir + QStringLiteral("/meeting-rooms.png"));
     }
     return 0;
 }

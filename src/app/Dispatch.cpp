@@ -13,9 +13,17 @@
 #include "frontdesk/Tf_reception.h"
 #include "property/TF_LAYER.h"
 #include "property/Tf_department.h"
+#include "property/Tf_door.h"
+#include "property/Tf_doorzone.h"
 #include "property/Tf_floor.h"
+#include "property/Tf_interfaceroom.h"
+#include "property/Tf_lift.h"
+#include "property/Tf_liftpara.h"
+#include "property/Tf_liftzone.h"
 #include "property/Tf_room.h"
 #include "property/Tf_roomtype.h"
+#include "property/Tf_shift.h"
+#include "property/Tf_zone.h"
 #include "reports/Tf_breakfast.h"
 #include "reports/Tf_loginlog.h"
 #include "users/TF_ChangePassword.h"
@@ -96,6 +104,16 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::RoomTypes, [](QWidget* p) { return new Tf_roomtype(p); });
     RegisterWindow(WindowKind::Departments, [](QWidget* p) { return new Tf_department(p); });
     RegisterWindow(WindowKind::LockHierarchy, [](QWidget* p) { return new TF_LAYER(p); });
+    RegisterWindow(WindowKind::Zones, [](QWidget* p) { return new Tf_zone(p); });
+    RegisterWindow(WindowKind::Shifts, [](QWidget* p) { return new Tf_shift(p); });
+    RegisterWindow(WindowKind::Offices, [](QWidget* p) { return new Tf_office(p); });
+    RegisterWindow(WindowKind::MeetingRooms, [](QWidget* p) { return new Tf_meeting(p); });
+    RegisterWindow(WindowKind::Passages, [](QWidget* p) { return new Tf_door(p); });
+    RegisterWindow(WindowKind::PassageZones, [](QWidget* p) { return new Tf_doorzone(p); });
+    RegisterWindow(WindowKind::Lifts, [](QWidget* p) { return new Tf_lift(p); });
+    RegisterWindow(WindowKind::LiftControllers, [](QWidget* p) { return new Tf_liftpara(p); });
+    RegisterWindow(WindowKind::LiftZones, [](QWidget* p) { return new Tf_liftzone(p); });
+    RegisterWindow(WindowKind::InterfaceRooms, [](QWidget* p) { return new Tf_interfaceroom(p); });
     RegisterWindow(WindowKind::GuestCards, [](QWidget* p) { return new Tf_guestcard(p); });
     RegisterWindow(WindowKind::GroupCards, [](QWidget* p) { return new Tf_groupcard(p); });
     RegisterWindow(WindowKind::LoginLog, [](QWidget* p) { return new Tf_loginlog(p); });

@@ -1,7 +1,7 @@
 #include "cards/CardNumbers.h"
 
-#include "common/BuildConfig.h"
 #include "cards/CardVocabulary.h"
+#include "common/BuildConfig.h"
 #include "common/Text.h"
 #include "data/Database.h"
 
@@ -570,11 +570,20 @@ struct IdTable
 };
 
 const IdTable IdTables[] = {
-    {IdKind::Floor, "Floor", "FLOORID", 254},         {IdKind::Department, "Department", "ZONEID", 254},
-    {IdKind::CommonDoor, "CommonDoor", "DOORID", 64}, {IdKind::Lift, "Lift", "LIFTID", 64},
-    {IdKind::FloorZone, "FloorZone", "ZONEID", 1000}, {IdKind::MaidZone, "MaidZone", "ZONEID", 1000},
-    {IdKind::Shift, "Shift", "SHIFTID", 16},          {IdKind::RoomType, "RoomType", "TYPEID", 1000},
-    {IdKind::Room, "Room", "LOCKID", 65534},
+    {IdKind::Floor, "Floor", "FLOORID", 254},
+    {IdKind::Department, "Department", "ZONEID", 254},
+    {IdKind::CommonDoor, "CommonDoor", "DOORID", 64},
+    {IdKind::Lift, "Lift", "LIFTID", 64},
+    {IdKind::FloorZone, "FloorZone", "ZONEID", 1000},
+    {IdKind::MaidZone, "MaidZone", "ZONEID", 1000},
+    {IdKind::Shift, "Shift", "SHIFTID", 16},
+    {IdKind::RoomType, "RoomType", "TYPEID", 1000},
+    // A lock identifier that valid cards still carry (a meeting room set as a new lock gave
+    // it up) is not handed out again: those cards would open the new lock.
+    {IdKind::Room,
+     "(SELECT LOCKID FROM Room UNION SELECT CardLock.LOCKID FROM CardLock,CardInfo "
+     "WHERE CardLock.CARDNO=CardInfo.CARDNO AND CardInfo.STATUS=1) ids",
+     "LOCKID", 65534},
 };
 
 const IdTable* idTable(int kind)

@@ -19,17 +19,40 @@ QString literal(const QString& text)
 }
 } // namespace
 
-QString SqlDateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QString SqlDateTimeText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-QString SqlDateTimeLiteral(const QDateTime& t) { return literal(SqlDateTimeText(t)); }
-QString SqlDateLiteral(const QDate& d) { return literal(SqlDateText(d) + QStringLiteral(" 00:00:00")); }
-QString SqlNow() { return SqlDateTimeLiteral(Clock::now()); }
+QString SqlDateText(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+QString SqlDateTimeText(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+QString SqlDateTimeLiteral(const QDateTime& t)
+{
+    return literal(SqlDateTimeText(t));
+}
+QString SqlDateLiteral(const QDate& d)
+{
+    return literal(SqlDateText(d) + QStringLiteral(" 00:00:00"));
+}
+QString SqlNow()
+{
+    return SqlDateTimeLiteral(Clock::now());
+}
 
 QString SqlDateOf(const QString& expr)
 {
     if (postgres())
         return QStringLiteral("date_trunc('day',%1)").arg(expr);
     return QStringLiteral("(substr(%1,1,10)||' 00:00:00')").arg(expr);
+}
+
+QString SqlRight(const QString& expr, int n)
+{
+    // SQLite has no RIGHT; a negative start counts from the end (the whole text when shorter).
+    if (postgres())
+        return QStringLiteral("RIGHT(TRIM(%1),%2)").arg(expr).arg(n);
+    return QStringLiteral("substr(trim(%1),-%2)").arg(expr).arg(n);
 }
 
 QString DatabaseName()

@@ -489,3 +489,21 @@ bool LoadFloorsBySequence(const QList<int>& numbers, bool chosen, QList<ListEntr
     flush();
     return true;
 }
+
+RenewResult RenewLockId(int lockId, int* newId)
+{
+    Transaction t;
+    if (!t.ok())
+        return RenewResult::IdFailed;
+    const int id = NextId(IdKind::Room);
+    if (id < 0)
+        return RenewResult::IdFailed;
+    if (id == 0)
+        return RenewResult::NoFreeId;
+    if (!MYDATA->ExecSql(QStringLiteral("UPDATE Room SET LOCKID=? WHERE LOCKID=? AND LOCKKIND=3"),
+                         {id, lockId}) ||
+        MYDATA->RowsAffected() != 1 || !t.commit())
+        return RenewResult::StoreFailed;
+    *newId = id;
+    return RenewResult::Renewed;
+}

@@ -77,6 +77,16 @@ enum class DeleteLockResult
 // Deletes a lock in one transaction; its children move up to its parent.
 DeleteLockResult DeleteLock(int lockId);
 
+enum class RenewResult
+{
+    Renewed,
+    NoFreeId,
+    IdFailed,
+    StoreFailed
+};
+// Gives a meeting room a new lock identifier ("新锁"), taken and written in one transaction.
+RenewResult RenewLockId(int lockId, int* newId);
+
 // ---- hierarchy -----------------------------------------------------------------------
 struct LockNode
 {

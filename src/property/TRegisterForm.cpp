@@ -7,6 +7,7 @@
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "property/PropertyStore.h"
+#include "property/RegisterStore.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,11 +21,14 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QSqlField>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -71,8 +75,10 @@ QVariant TRegisterModel::data(const QModelIndex& index, int role) const
             return QColor(0xC0, 0xDC, 0xC0);
         }
     }
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
+    if (index.row() == m_pendingRow && index.column() == m_pendingColumn)
+        return m_pendingValue;
     const Column& c = m_columns.at(index.column());
     if (c.rowText)
         return c.rowText(rowRecord(index.row()));
@@ -83,6 +89,44 @@ QVariant TRegisterModel::data(const QModelIndex& index, int role) const
     if (c.text)
         return c.text(v);
     return v.toString().trimmed();
+}
+
+Qt::ItemFlags TRegisterModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QSqlQueryModel::flags(index);
+    if (index.isValid() && index.column() < m_columns.size() && m_columns.at(index.column()).editLength > 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TRegisterModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    // One row is edited at a time; the window posts it before another row is entered.
+    if (m_pendingRow >= 0 && m_pendingRow != index.row())
+        return false;
+    const QString text = value.toString().left(m_columns.at(index.column()).editLength);
+    m_pendingRow = index.row();
+    m_pendingColumn = index.column();
+    m_pendingValue = text;
+    emit dataChanged(index, index);
+    emit editStarted();
+    return true;
+}
+
+QString TRegisterModel::pendingField() const
+{
+    return m_pendingColumn >= 0 ? m_columns.at(m_pendingColumn).field : QString();
+}
+
+void TRegisterModel::discardPending()
+{
+    const int row = m_pendingRow, column = m_pendingColumn;
+    m_pendingRow = m_pendingColumn = -1;
+    m_pendingValue.clear();
+    if (row >= 0)
+        emit dataChanged(index(row, column), index(row, column));
 }
 
 QVariant TRegisterModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -109,6 +153,50 @@ QSqlRecord TRegisterModel::rowRecord(int row) const
 }
 
 // ---- TRegisterForm -------------------------------------------------------------------
+
+namespace {
+// Editors of in-grid columns take the column's length.
+// Typing puts the window into editing; Enter hands the text over, posts the row and moves on.
+class TLengthDelegate : public QStyledItemDelegate
+{
+public:
+    TLengthDelegate(TRegisterModel* model, std::function<void()> typed, std::function<void()> enter,
+                    QObject* parent)
+        : QStyledItemDelegate(parent), m_model(model), m_typed(std::move(typed)), m_enter(std::move(enter))
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setMaxLength(m_model->columns().value(index.column(), {QString(), ""}).editLength);
+            connect(e, &QLineEdit::textEdited, this, [this] { m_typed(); });
+        }
+        return w;
+    }
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                auto* w = static_cast<QWidget*>(editor);
+                emit commitData(w);
+                emit closeEditor(w, QAbstractItemDelegate::NoHint);
+                m_enter();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, e);
+    }
+
+private:
+    TRegisterModel* m_model;
+    std::function<void()> m_typed, m_enter;
+};
+} // namespace
 
 TRegisterForm::TRegisterForm(const char* context, const char* title, int options, QWidget* parent)
     : QWidget(parent), m_context(context), m_title(title), m_options(options)
@@ -155,7 +243,34 @@ TRegisterForm::TRegisterForm(const char* context, const char* title, int options
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setDefaultSectionSize(110);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { refreshStatus(); });
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                // Leaving an edited row posts it; a refused row keeps the focus.
+                if (m_model->pendingRow() >= 0 && !m_posting && now.row() != m_model->pendingRow()) {
+                    if (!postPending(true)) {
+                        m_posting = true;
+                        m_grid->setCurrentIndex(m_model->index(before.row(), before.column()));
+                        m_posting = false;
+                    }
+                }
+                refreshStatus();
+            });
+    if (m_options & InGridEditing) {
+        m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                QAbstractItemView::EditKeyPressed);
+        m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        m_grid->setItemDelegate(new TLengthDelegate(
+            m_model,
+            [this] {
+                if (m_state == Browsing)
+                    setState(Editing);
+            },
+            [this] { enterInGrid(); }, m_grid));
+        m_grid->installEventFilter(this);
+        connect(m_model, &TRegisterModel::editStarted, this, [this] {
+            if (m_state == Browsing)
+                setState(Editing);
+        });
+    }
 
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_grid);
@@ -166,10 +281,16 @@ TRegisterForm::TRegisterForm(const char* context, const char* title, int options
     StatusBar1->addWidget(m_statusLabel, 1);
 
     auto* l = new QVBoxLayout(this);
-    m_layout = l;
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(top);
+    m_barSlot = new QVBoxLayout;
+    m_barSlot->setContentsMargins(0, 0, 0, 0);
+    l->addLayout(m_barSlot);
+    m_pages = new QTabBar(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->hide();
+    l->addWidget(m_pages);
     l->addWidget(m_stack, 1);
     l->addWidget(StatusBar1);
 
@@ -212,7 +333,36 @@ void TRegisterForm::addTitleButton(QPushButton* button)
 
 void TRegisterForm::setFilterBar(QWidget* bar)
 {
-    m_layout->insertWidget(1, bar);
+    m_barSlot->addWidget(bar);
+}
+
+void TRegisterForm::setPages(const QList<const char*>& captions)
+{
+    m_pageCaptions = captions;
+    for (const char* c : captions)
+        m_pages->addTab(tr_(c));
+    m_pages->setVisible(!captions.isEmpty());
+    connect(m_pages, &QTabBar::currentChanged, this, [this](int index) {
+        pageChanged(index);
+        if (m_opened)
+            reload();
+    });
+    pageChanged(0);
+}
+
+int TRegisterForm::page() const
+{
+    return m_pages->count() ? m_pages->currentIndex() : -1;
+}
+
+bool TRegisterForm::setPage(int index)
+{
+    if (index == page())
+        return true;
+    if (isEditing())
+        return false;
+    m_pages->setCurrentIndex(index);
+    return true;
 }
 
 void TRegisterForm::bindControl(QWidget* control, int tag)
@@ -240,6 +390,7 @@ void TRegisterForm::countRows()
 void TRegisterForm::reload(const QString& code)
 {
     const int oldRow = currentRow();
+    refreshLookups();
     QSqlQuery q(MYDATA->SQLDATA());
     if (!MYDATA->Run(q, selectSql(), selectArgs())) {
         MsgBox::error(QueryErrorText(), this);
@@ -341,14 +492,17 @@ void TRegisterForm::refreshButtons()
 {
     const bool editing = m_state != Browsing;
     const bool rows = m_count > 0;
-    B_ADD->setText(editing ? tr("保存") : tr("添加"));
-    B_EDIT->setText(editing ? tr("取消") : tr("编辑"));
-    B_EDIT->setEnabled(editing || rows);
-    B_ADD->setEnabled(true);
+    const bool inGrid = m_options & InGridEditing;
+    B_ADD->setText(editing || inGrid ? tr("保存") : tr("添加"));
+    B_EDIT->setText(editing || inGrid ? tr("取消") : tr("编辑"));
+    B_EDIT->setEnabled(editing || (rows && !inGrid));
+    B_ADD->setEnabled(editing || !inGrid);
     B_GENERATE->setEnabled(!editing);
     B_NEWLOCK->setEnabled(!editing && rows);
     B_DELETE->setEnabled(!editing && rows);
+    B_DELETE->setVisible(!inGrid);
     B_EXIT->setEnabled(!editing);
+    m_pages->setEnabled(!editing); // no page change while a row is being edited
     // Pictures beside the program replace the built-in ones when present.
     const char* addPic = editing ? "FILESAVE.bmp" : "filenew.bmp";
     const char* editPic = editing ? "abort.bmp" : "edit.bmp";
@@ -368,6 +522,8 @@ void TRegisterForm::retranslateUi()
     B_NEWLOCK->setText(tr("新锁"));
     B_DELETE->setText(tr("删除"));
     B_EXIT->setText(tr("退出"));
+    for (int i = 0; i < m_pageCaptions.size(); ++i)
+        m_pages->setTabText(i, tr_(m_pageCaptions.at(i)));
     refreshButtons();
     retranslatePanel();
     m_model->headerDataChanged(Qt::Horizontal, 0, qMax(0, m_model->columnCount() - 1));
@@ -401,14 +557,44 @@ bool TRegisterForm::unusedBy(const QString& countSql, const QVariant& key)
     return true;
 }
 
-int TRegisterForm::newIdentifier(int kind, const QString& fullText)
+int TRegisterForm::newIdentifier(int kind, const QString& fullText, bool queryText)
 {
     const int id = NextId(kind);
     if (id < 0)
-        MsgBox::error(ProcessErrorText(), this);
+        MsgBox::error(queryText ? QueryErrorText() : ProcessErrorText(), this);
     else if (id == 0)
         MsgBox::info(fullText, this);
     return qMax(id, 0);
+}
+
+bool TRegisterForm::storeRow(const RegisterRow& row, bool inserting, const QString& fullText,
+                             QWidget* codeEdit, QVariant* key)
+{
+    switch (SaveRegisterRow(row, inserting, key)) {
+    case SaveResult::Saved:
+        return true;
+    case SaveResult::DuplicateCode:
+        return refuse(tr("代码 %1 已存在！").arg(row.values.value(row.codeColumn).toString()), codeEdit);
+    case SaveResult::NoFreeId:
+        return refuse(fullText, nullptr);
+    case SaveResult::IdFailed:
+        MsgBox::error(ProcessErrorText(), this);
+        return false;
+    case SaveResult::StoreFailed:
+        break;
+    }
+    return storeFailed();
+}
+
+QComboBox* TRegisterForm::numberCodeList(QWidget* parent)
+{
+    auto* list = new QComboBox(parent);
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->lineEdit()->setMaxLength(4);
+    for (int i = 1; i <= 64; ++i)
+        list->addItem(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+    return list;
 }
 
 bool TRegisterForm::storeFailed()
@@ -427,7 +613,7 @@ void TRegisterForm::B_GENERATEClick()
 
 void TRegisterForm::B_ADDClick()
 {
-    if (isEditing())
+    if (isEditing() || (m_options & InGridEditing))
         doSave();
     else
         doInsert();
@@ -435,7 +621,7 @@ void TRegisterForm::B_ADDClick()
 
 void TRegisterForm::B_EDITClick()
 {
-    if (isEditing())
+    if (isEditing() || (m_options & InGridEditing))
         doCancel();
     else
         doEdit();
@@ -449,6 +635,8 @@ void TRegisterForm::B_NEWLOCKClick()
 
 void TRegisterForm::doInsert()
 {
+    if (!mayInsert())
+        return;
     setState(Inserting);
     // Lists bound with tag 0 start on their first entry, so a new row gets the first
     // floor, room type or department in the order of the list.
@@ -472,6 +660,10 @@ void TRegisterForm::doEdit()
 
 void TRegisterForm::doSave()
 {
+    if (m_options & InGridEditing) {
+        postPending(false);
+        return;
+    }
     QString code;
     if (!saveRow(m_state == Inserting, &code))
         return; // stays in edit mode with the user's values
@@ -483,6 +675,10 @@ void TRegisterForm::doSave()
 
 void TRegisterForm::doCancel()
 {
+    if (m_options & InGridEditing) {
+        discardPending();
+        return;
+    }
     setState(Browsing);
     refreshStatus();
 }
@@ -516,6 +712,78 @@ void TRegisterForm::B_DELETEClick()
 void TRegisterForm::B_EXITClick()
 {
     close();
+}
+
+QWidget* TRegisterForm::openEditor() const
+{
+    QWidget* w = QApplication::focusWidget();
+    return w && w != m_grid && m_grid->isAncestorOf(w) ? w : nullptr;
+}
+
+bool TRegisterForm::postPending(bool storeText)
+{
+    // An open editor hands its text over first.
+    if (QWidget* editor = openEditor()) {
+        emit m_grid->itemDelegate()->commitData(editor);
+        emit m_grid->itemDelegate()->closeEditor(editor);
+    }
+    const int row = m_model->pendingRow();
+    if (row < 0) {
+        if (m_state != Browsing && (m_options & InGridEditing))
+            setState(Browsing);
+        return true;
+    }
+    MYDATA->ClearError();
+    if (!postRow(m_model->rowRecord(row), m_model->pendingField(), m_model->pendingValue())) {
+        if (storeText && !MYDATA->LastProviderError().isEmpty())
+            MsgBox::error(MYDATA->LastProviderError(), this);
+        else
+            MsgBox::error(UpdateErrorText(), this);
+        return false;
+    }
+    // Read the rows again; the posted value is now the stored one.
+    const int current = currentRow();
+    m_posting = true;
+    m_model->discardPending();
+    reload();
+    setCurrentRow(current);
+    m_posting = false;
+    setState(Browsing);
+    return true;
+}
+
+void TRegisterForm::discardPending()
+{
+    if (QWidget* editor = openEditor())
+        emit m_grid->itemDelegate()->closeEditor(editor);
+    m_model->discardPending();
+    setState(Browsing);
+}
+
+void TRegisterForm::enterInGrid()
+{
+    if (!postPending(true))
+        return;
+    const int row = currentRow();
+    if (row >= 0 && row + 1 < m_count) {
+        const int column = m_grid->currentIndex().column();
+        setCurrentRow(row + 1);
+        m_grid->setCurrentIndex(m_model->index(row + 1, qMax(column, 0)));
+    }
+}
+
+bool TRegisterForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_grid && e->type() == QEvent::KeyPress && (m_options & InGridEditing)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            enterInGrid();
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
+            return true; // rows are never deleted here
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 int TRegisterForm::queryClose()

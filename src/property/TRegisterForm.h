@@ -7,11 +7,14 @@
 #include <QWidget>
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QStatusBar;
+class QTabBar;
 class QTableView;
+struct RegisterRow;
 
 // The grid model of register and query windows: the rows of the window's query, fetched
 // lazily, shown through the window's column list (field, caption, optional text function of
@@ -28,8 +31,10 @@ public:
         bool visible = true;
         // A calculated column: its text from the whole row (field then only names the column).
         std::function<QString(const QSqlRecord&)> rowText;
-        Column(const QString& f, const char* c, std::function<QString(const QVariant&)> t = {}, bool v = true)
-            : field(f), caption(c), text(std::move(t)), visible(v)
+        int editLength = 0; // > 0: edited in the grid, at most this many characters
+        Column(const QString& f, const char* c, std::function<QString(const QVariant&)> t = {}, bool v = true,
+               int edit = 0)
+            : field(f), caption(c), text(std::move(t)), visible(v), editLength(edit)
         {
         }
         static Column calculated(const QString& f, const char* c, std::function<QString(const QSqlRecord&)> t)
@@ -53,10 +58,23 @@ public:
     QSqlRecord rowRecord(int row) const;
     void refreshFields(); // after a new query: where each column's field lies
 
+    // In-grid editing: one pending value per row at most, shown until posted or discarded.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    int pendingRow() const { return m_pendingRow; }
+    QString pendingField() const;
+    QVariant pendingValue() const { return m_pendingValue; }
+    void discardPending();
+signals:
+    void editStarted();
+
 private:
     const char* m_context;
     QList<Column> m_columns;
     QList<int> m_fieldIndex;
+    int m_pendingRow = -1;
+    int m_pendingColumn = -1;
+    QVariant m_pendingValue;
 };
 
 // The list-and-edit window every register of the property follows: a title bar with flat
@@ -77,7 +95,11 @@ public:
     enum Option
     {
         WithGenerate = 1,
-        WithNewLock = 2
+        WithNewLock = 2,
+        // Rows are edited in the grid (columns with an edit length) and written when posted:
+        // "保存"/"取消" act on the pending row, Enter posts and moves down; no inserting,
+        // no deleting.
+        InGridEditing = 4
     };
 
     ~TRegisterForm() override;
@@ -111,6 +133,11 @@ public:
     QPushButton* newLockButton() const { return B_NEWLOCK; }
     QPushButton* deleteButton() const { return B_DELETE; }
     QPushButton* exitButton() const { return B_EXIT; }
+    // Pages (registers with several data sets in one window): -1 when there are none.
+    int page() const;
+    // Brings a page to the front; refused (false) while a row is being edited.
+    bool setPage(int page);
+    QTabBar* pageBar() const { return m_pages; }
 
 protected:
     // context: the translation context of the subclass (its class name); title: the caption.
@@ -123,7 +150,14 @@ protected:
     virtual QString keyField() const = 0;  // identifier column
     virtual QString codeField() const = 0; // column that locates a row after a reload
     virtual int changeCode() const = 0;
-    virtual void openLists() {}                             // list data sets, on show
+    virtual void openLists() {} // list data sets, on show
+    // Before a row is added ("添加" while browsing); false adds none (it showed why).
+    virtual bool mayInsert() { return true; }
+    // In-grid editing: writes the row's pending value; false when the store refused it.
+    virtual bool postRow(const QSqlRecord& record, const QString& field, const QVariant& value)
+    {
+        return false;
+    }
     virtual void prepareInsert() {}                         // insert defaults into the panel
     virtual void loadForEdit(const QSqlRecord& record) = 0; // the panel from the current row
     // Validations and the store; shows its own messages. On success puts the saved row's
@@ -141,13 +175,20 @@ protected:
     virtual void retranslatePanel() {}
     // After the buttons were set for browsing or editing (extra buttons follow here).
     virtual void buttonsRefreshed(bool editing) {}
+    // Before the data set is read again: lookups that the grid's columns show.
+    virtual void refreshLookups() {}
+    // Another page came to the front: the register sets its columns for it.
+    virtual void pageChanged(int page) {}
 
     // ---- helpers for registers ----
     void setColumns(const QList<TRegisterModel::Column>& columns);
     void setEditPanel(QWidget* panel);
-    // An extra button in the title bar, in front of "添加"; a filter bar above the grid.
+    // An extra button in the title bar, in front of "添加"; a bar between the buttons and the grid
+    // (a filter line, the interface numbers' "应用" line).
     void addTitleButton(QPushButton* button);
     void setFilterBar(QWidget* bar);
+    // Tabs above the grid, one per page; the buttons act on the page in front.
+    void setPages(const QList<const char*>& captions);
     // A control bound to a column: enabled only while editing. A list with tag 0 takes its
     // first entry when a row is inserted.
     void bindControl(QWidget* control, int tag = 0);
@@ -160,12 +201,21 @@ protected:
     bool unusedBy(const QString& countSql, const QVariant& key);
     // A new row's identifier from NextId: 0 after the processing-failure text (database)
     // or `fullText` (every identifier of the kind is taken).
-    int newIdentifier(int kind, const QString& fullText);
+    // queryText: a failing read shows the query-failure text rather than the processing one.
+    int newIdentifier(int kind, const QString& fullText, bool queryText = false);
+    // Saves the row with its members in one transaction (RegisterStore) and shows why it
+    // could not: "代码 %s 已存在！" (focus on codeEdit), fullText, the processing-failure or
+    // the update-failure text. On success *key holds the row's key.
+    bool storeRow(const RegisterRow& row, bool inserting, const QString& fullText, QWidget* codeEdit,
+                  QVariant* key = nullptr);
+    // The pick list of three-digit numbers "001".."064" (passage and lift codes).
+    static QComboBox* numberCodeList(QWidget* parent);
     QString tr_(const char* text) const;                      // translate in the register's context
     QVariantMap recordValues(const QSqlRecord& record) const; // upper-case column names
     void refreshStatus();
 
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -180,6 +230,16 @@ private:
     void B_NEWLOCKClick();
     void B_DELETEClick();
     void B_EXITClick();
+
+public:
+    // In-grid editing: sends the pending change (false: refused, the row stays in editing).
+    // storeText: show the store's own error rather than the update-failure text.
+    bool postPending(bool storeText);
+    void discardPending();
+    // Enter in the grid: posts and moves to the next row (stays on the last).
+    void enterInGrid();
+
+private:
     void doInsert();
     void doEdit();
     void doSave();
@@ -188,6 +248,7 @@ private:
     void refreshButtons();
     void retranslateUi();
     void countRows();
+    QWidget* openEditor() const; // the grid's cell editor while one is open
 
     const char* m_title;
     int m_options;
@@ -195,10 +256,10 @@ private:
     bool m_opened = false;
     int m_count = 0;
     QList<QPair<QWidget*, int>> m_bound;
+    bool m_posting = false;
 
     QLabel* LB_TITLE;
     class QHBoxLayout* m_titleLayout;
-    class QVBoxLayout* m_layout;
     QPushButton* B_GENERATE;
     QPushButton* B_ADD;
     QPushButton* B_EDIT;
@@ -206,6 +267,9 @@ private:
     QPushButton* B_DELETE;
     QPushButton* B_EXIT;
     QStackedWidget* m_stack;
+    QTabBar* m_pages = nullptr;
+    class QVBoxLayout* m_barSlot = nullptr;
+    QList<const char*> m_pageCaptions;
     QTableView* m_grid;
     QWidget* m_panel = nullptr;
     QStatusBar* StatusBar1;

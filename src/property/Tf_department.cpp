@@ -1,9 +1,10 @@
 #include "property/Tf_department.h"
 
-#include "common/Messages.h"
 #include "cards/CardNumbers.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "property/PropertyStore.h"
+#include "property/RegisterStore.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -75,23 +76,17 @@ bool Tf_department::saveRow(bool inserting, QString* code)
     const QString name = ED_NAME->text().trimmed();
     if (name.isEmpty())
         return refuse(tr("请输入名称！"), ED_NAME);
-    int id = m_original.value(QStringLiteral("ZONEID")).toInt();
-    if (id == 0) {
-        id = newIdentifier(IdKind::Department, tr("部门数量达到系统容量！"));
-        if (id == 0)
-            return false;
-    }
-    const QVariantMap values{{QStringLiteral("CODE"), newCode}, {QStringLiteral("NAME"), name}};
-    bool stored;
-    if (inserting) {
-        QVariantMap all = values;
-        all.insert(QStringLiteral("ZONEID"), id);
-        stored = InsertRow(QStringLiteral("Department"), all);
-    } else {
-        stored = UpdateRow(QStringLiteral("Department"), QStringLiteral("ZONEID"), id, m_original, values);
-    }
-    if (!stored)
-        return storeFailed();
+    QVariantMap values{{QStringLiteral("CODE"), newCode}, {QStringLiteral("NAME"), name}};
+    // The identifier is taken in the transaction of the insert.
+    RegisterRow row;
+    row.table = QStringLiteral("Department");
+    row.keyColumn = QStringLiteral("ZONEID");
+    row.idKind = IdKind::Department;
+    row.key = m_original.value(QStringLiteral("ZONEID"), 0);
+    row.original = m_original;
+    row.values = values;
+    if (!storeRow(row, inserting, tr("部门数量达到系统容量！"), ED_CODE))
+        return false;
     *code = newCode;
     return true;
 }

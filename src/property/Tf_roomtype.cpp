@@ -1,9 +1,10 @@
 #include "property/Tf_roomtype.h"
 
-#include "common/Messages.h"
 #include "cards/CardNumbers.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "property/PropertyStore.h"
+#include "property/RegisterStore.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -106,12 +107,6 @@ bool Tf_roomtype::saveRow(bool inserting, QString* code)
     const QString name = ED_NAME->text().trimmed();
     if (name.isEmpty())
         return refuse(tr("请输入名称！"), ED_NAME);
-    int id = m_original.value(QStringLiteral("TYPEID")).toInt();
-    if (id == 0) {
-        id = newIdentifier(IdKind::RoomType, tr("客房类型数量达到系统容量！"));
-        if (id == 0)
-            return false;
-    }
     QVariantMap values{{QStringLiteral("CODE"), newCode}, {QStringLiteral("NAME"), name}};
     // A stored bed count outside the list is kept as it is.
     if (CB_BEDS->currentIndex() >= 0)
@@ -124,15 +119,16 @@ bool Tf_roomtype::saveRow(bool inserting, QString* code)
     if (inserting || oldPrice.isNull() != price.isNull() ||
         (!price.isNull() && oldPrice.toDouble() != price.toDouble()))
         values.insert(QStringLiteral("ROOMPRICE"), price);
-    bool stored;
-    if (inserting) {
-        values.insert(QStringLiteral("TYPEID"), id);
-        stored = InsertRow(QStringLiteral("RoomType"), values);
-    } else {
-        stored = UpdateRow(QStringLiteral("RoomType"), QStringLiteral("TYPEID"), id, m_original, values);
-    }
-    if (!stored)
-        return storeFailed();
+    // The identifier is taken in the transaction of the insert.
+    RegisterRow row;
+    row.table = QStringLiteral("RoomType");
+    row.keyColumn = QStringLiteral("TYPEID");
+    row.idKind = IdKind::RoomType;
+    row.key = m_original.value(QStringLiteral("TYPEID"), 0);
+    row.original = m_original;
+    row.values = values;
+    if (!storeRow(row, inserting, tr("客房类型数量达到系统容量！"), ED_CODE))
+        return false;
     *code = newCode;
     return true;
 }

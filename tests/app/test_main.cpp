@@ -1,17 +1,17 @@
 #include "TestDb.h"
 #include "app/AppSession.h"
-#include "common/Datagram.h"
 #include "app/Dispatch.h"
 #include "app/Language.h"
-#include "common/MainState.h"
-#include "users/Rights.h"
 #include "app/TF_MAIN.h"
 #include "common/Clock.h"
+#include "common/Datagram.h"
+#include "common/MainState.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Housekeeping.h"
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
+#include "users/Rights.h"
 
 #include <QDialog>
 #include <QImage>
@@ -72,6 +72,7 @@ private slots:
     void init();
     void cleanup();
 
+    void propertyRegistersOpen();
     void rights_data();
     void rights();
     void cardRights();
@@ -118,7 +119,7 @@ const QList<WindowKind> kChildKinds = {
     WindowKind::CardQuery,      WindowKind::LoginLog,        WindowKind::LockQuery,
     WindowKind::OpenRecords,    WindowKind::RecordQuery,     WindowKind::CardRecords,
     WindowKind::BreakfastQuery, WindowKind::BreakfastStats,  WindowKind::Pda,
-    WindowKind::DbMaintenance};
+    WindowKind::DbMaintenance,  WindowKind::Shifts};
 const QList<WindowKind> kDialogKinds = {WindowKind::SysParams,      WindowKind::FuncParams,
                                         WindowKind::CardParams,     WindowKind::Roles,
                                         WindowKind::Users,          WindowKind::ChangePassword,
@@ -225,6 +226,15 @@ void TestMain::rights_data()
         << QStringList{"N_FLOOR", "N_GUESTCARD", "T_GUESTCARD", "T_READCARD"};
     QTest::newRow("role 2 without row") << 2 << QStringLiteral("-") << QStringList{"N_ABOUT"}
                                         << QStringList{"N_FLOOR", "N_GUESTCARD", "N_USERS"};
+    QString only2 = none;
+    only2[1] = QLatin1Char('1');
+    QTest::newRow("right 2: zones and shifts, not meeting rooms")
+        << 1 << only2 << QStringList{"N_ZONE", "N_SHIFT"}
+        << QStringList{"N_MEETING", "N_OFFICE", "N_DEPARTMENT"};
+    QString only7 = none;
+    only7[6] = QLatin1Char('1');
+    QTest::newRow("right 7: offices and meeting rooms")
+        << 1 << only7 << QStringList{"N_OFFICE", "N_MEETING"} << QStringList{"N_ZONE", "N_SHIFT"};
     QTest::newRow("tool buttons have their own tags")
         << 0 << only35 << QStringList{"N_READCARD", "T_SYSCARD", "T_STAFFCARD"}
         << QStringList{"N_SYSCARD", "N_STAFFCARD", "T_READCARD", "N_OPENRECORD"};
@@ -267,9 +277,12 @@ void TestMain::featureMenus()
     DoorFlag = 0;
     LiftFlag = 0;
     makeMain();
-    for (const char* n : {"N_LIFT", "N_LIFTCTRL", "N_LIFTZONE", "N_DOOR", "N_DOORZONE", "N_ZONE",
-                          "N_DEPARTMENT", "N_BREAKFAST", "N_BREAKFASTSTAT"})
+    for (const char* n :
+         {"N_LIFT", "N_LIFTCTRL", "N_LIFTZONE", "N_DOOR", "N_DOORZONE", "N_BREAKFAST", "N_BREAKFASTSTAT"})
         QVERIFY2(!m_main->command(QLatin1String(n))->isVisible(), n);
+    // Every register is reachable: zones, departments, shifts and meeting rooms are shown.
+    for (const char* n : {"N_ZONE", "N_DEPARTMENT", "N_SHIFT", "N_MEETING"})
+        QVERIFY2(m_main->command(QLatin1String(n))->isVisible(), n);
     QVERIFY(m_main->command(QStringLiteral("N_CARDPARA"))->isVisible());
     // Saving the parameters re-applies the feature menus.
     LiftFlag = 1;
@@ -280,6 +293,28 @@ void TestMain::featureMenus()
         QVERIFY2(m_main->command(QLatin1String(n))->isVisible(), n);
         QVERIFY2(m_main->command(QLatin1String(n))->isEnabled(), n);
     }
+}
+
+void TestMain::propertyRegistersOpen()
+{
+    // The program's own register windows behind their commands.
+    RegisterProgramWindows();
+    DoorFlag = 1;
+    LiftFlag = 1;
+    makeMain();
+    const QList<QPair<const char*, const char*>> commands{
+        {"N_ZONE", "Tf_zone"},         {"N_SHIFT", "Tf_shift"},        {"N_DEPARTMENT", "Tf_department"},
+        {"N_OFFICE", "Tf_office"},     {"N_MEETING", "Tf_meeting"},    {"N_DOOR", "Tf_door"},
+        {"N_DOORZONE", "Tf_doorzone"}, {"N_LIFT", "Tf_lift"},          {"N_LIFTCTRL", "Tf_liftpara"},
+        {"N_LIFTZONE", "Tf_liftzone"}, {"N_PMSNO", "Tf_interfaceroom"}};
+    for (const auto& c : commands) {
+        QAction* a = m_main->command(QLatin1String(c.first));
+        QVERIFY2(a && a->isEnabled(), c.first);
+        a->trigger();
+        QMdiSubWindow* sub = m_main->mdiArea()->activeSubWindow();
+        QVERIFY2(sub && sub->widget()->objectName() == QLatin1String(c.second), c.first);
+    }
+    QVERIFY(m_main->CloseAllChildren());
 }
 
 void TestMain::missingWindowStaysDisabled()
