@@ -16,6 +16,7 @@
 #include "reports/Tf_breakfast.h"
 #include "reports/Tf_loginlog.h"
 #include "users/TF_ChangePassword.h"
+#include "users/Tf_users.h"
 
 #include <QHash>
 #include <QWidget>
@@ -83,6 +84,7 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::SysParams, [](QWidget* p) { return new TF_Parameter(p); });
     RegisterWindow(WindowKind::FuncParams, [](QWidget* p) { return new TF_Lock_Parameter(p); });
     RegisterWindow(WindowKind::ChangePassword, [](QWidget* p) { return new TF_ChangePassword(p); });
+    RegisterWindow(WindowKind::Users, [](QWidget* p) { return new Tf_users(p); });
     RegisterWindow(WindowKind::CardParams, [](QWidget* p) { return new TF_CardParameter(p); });
     RegisterWindow(WindowKind::ReadCard, [](QWidget* p) { return readCard(p, ReadMode::Plain); });
     RegisterWindow(WindowKind::ReadCardContinue,

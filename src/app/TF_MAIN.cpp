@@ -1,17 +1,18 @@
 #include "app/TF_MAIN.h"
 
 #include "app/AppSession.h"
-#include "common/BuildConfig.h"
 #include "app/Dispatch.h"
-#include "common/MainState.h"
-#include "users/Rights.h"
 #include "app/TF_ABOUT.h"
+#include "common/BuildConfig.h"
 #include "common/HomeFolder.h"
+#include "common/MainState.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Housekeeping.h"
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
+#include "users/Rights.h"
+#include "users/Session.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -993,6 +994,19 @@ void TF_MAIN::handleDataChanged(int code, qint64 param)
         ApplyFeatureMenus();
         ApplyAutoErase();
         m_sender.configure(NetPort, stationAddress());
+    }
+    if (code == Msg::RightsSaved) {
+        // The operator may have been renamed or given another role (the users window keeps
+        // the session globals up to date).
+        AppSession& s = CurrentSession();
+        if (!CurrentUserName.isEmpty()) {
+            s.userName = CurrentUserName;
+            s.fullName = CurrentFullName;
+            s.role = CurrentRole;
+            s.userFlag = CurrentUserFlag;
+        }
+        updateCaptions();
+        ApplyRights();
     }
     if (LocalSettings::DatabaseKind() == 2 && IsStationCode(code))
         m_sender.send(code, quint32(param));
