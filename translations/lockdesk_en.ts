@@ -783,6 +783,45 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>TCardRightsGrid</name>
+    <message>
+        <source>卡类型</source>
+        <translation>Card Type</translation>
+    </message>
+    <message>
+        <source>读卡</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>发卡</source>
+        <translation>Issue</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>注销</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>授权</source>
+        <translation>Grant</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>全部授权</source>
+        <translation>Grant All</translation>
+    </message>
+    <message>
+        <source>全部取消</source>
+        <translation>Revoke All</translation>
+    </message>
+</context>
+<context>
     <name>TChooserBase</name>
     <message>
         <source>选中</source>
@@ -915,6 +954,77 @@ Create a new database?</translation>
     <message>
         <source>Mifare卡</source>
         <translation>Mifare card</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ADDUSER</name>
+    <message>
+        <source>用户名(&amp;U):</source>
+        <translation>&amp;User name:</translation>
+    </message>
+    <message>
+        <source>全名(&amp;F):</source>
+        <translation>&amp;Full name:</translation>
+    </message>
+    <message>
+        <source>描述(&amp;D):</source>
+        <translation>&amp;Description:</translation>
+    </message>
+    <message>
+        <source>语言(&amp;L):</source>
+        <translation>&amp;Language:</translation>
+    </message>
+    <message>
+        <source>密码(&amp;P):</source>
+        <translation>&amp;Password:</translation>
+    </message>
+    <message>
+        <source>确认密码(&amp;C):</source>
+        <translation>&amp;Confirm password:</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>下一步(&amp;N) &gt;</source>
+        <translation>&amp;Next &gt;</translation>
+    </message>
+    <message>
+        <source>您键入的密码不匹配。请在两个文本框内键入该用户的密码。</source>
+        <translation>The passwords you typed do not match. Type the user's password in both text boxes.</translation>
+    </message>
+    <message>
+        <source>密码长度不满足最小长度的需求。</source>
+        <translation>The password does not meet the minimum length requirement.</translation>
+    </message>
+    <message>
+        <source>请输入用户名！</source>
+        <translation>Please enter the user name!</translation>
+    </message>
+    <message>
+        <source>用户名或其它文字太长！</source>
+        <translation>The user name or another text is too long!</translation>
+    </message>
+    <message>
+        <source>添加用户</source>
+        <translation>Add User</translation>
+    </message>
+    <message>
+        <source>用户下次登录时必须更改密码</source>
+        <translation>User must change password at next logon</translation>
+    </message>
+    <message>
+        <source>想授予该用户何种级别的发卡权限？</source>
+        <translation>Which card rights do you want to grant this user?</translation>
+    </message>
+    <message>
+        <source>&lt; 上一步(&amp;B)</source>
+        <translation>&lt; &amp;Back</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1690,6 +1800,41 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>TF_Password</name>
+    <message>
+        <source>设置密码</source>
+        <translation>Set Password</translation>
+    </message>
+    <message>
+        <source>密码(&amp;P):</source>
+        <translation>&amp;Password:</translation>
+    </message>
+    <message>
+        <source>确认密码(&amp;C):</source>
+        <translation>&amp;Confirm password:</translation>
+    </message>
+    <message>
+        <source>用户下次登录时必须更改密码</source>
+        <translation>User must change password at next logon</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>您键入的密码不匹配。请在两个文本框内键入该用户的密码。</source>
+        <translation>The passwords you typed do not match. Type the user's password in both text boxes.</translation>
+    </message>
+    <message>
+        <source>密码长度不满足最小长度的需求。</source>
+        <translation>The password does not meet the minimum length requirement.</translation>
+    </message>
+</context>
+<context>
     <name>TF_ReadCard</name>
     <message>
         <source>读卡</source>
@@ -1808,6 +1953,88 @@ Create the system database again?</translation>
     <message>
         <source>更新数据失败！</source>
         <translation>Updating data failed!</translation>
+    </message>
+</context>
+<context>
+    <name>TF_USERINFO</name>
+    <message>
+        <source>用户名(&amp;U):</source>
+        <translation>&amp;User name:</translation>
+    </message>
+    <message>
+        <source>全名(&amp;F):</source>
+        <translation>&amp;Full name:</translation>
+    </message>
+    <message>
+        <source>描述(&amp;D):</source>
+        <translation>&amp;Description:</translation>
+    </message>
+    <message>
+        <source>语言(&amp;L):</source>
+        <translation>&amp;Language:</translation>
+    </message>
+    <message>
+        <source>%1 属性</source>
+        <translation>%1 Properties</translation>
+    </message>
+    <message>
+        <source>缓冲已满，请单击“应用”进行提交后再添加。</source>
+        <translation>The buffer is full. Click "Apply" to save before adding more.</translation>
+    </message>
+    <message>
+        <source>请输入用户名！</source>
+        <translation>Please enter the user name!</translation>
+    </message>
+    <message>
+        <source>用户名或其它文字太长！</source>
+        <translation>The user name or another text is too long!</translation>
+    </message>
+    <message>
+        <source>用户下次登录时必须更改密码</source>
+        <translation>User must change password at next logon</translation>
+    </message>
+    <message>
+        <source>用户不能更改密码</source>
+        <translation>User cannot change password</translation>
+    </message>
+    <message>
+        <source>帐户已停用</source>
+        <translation>Account is disabled</translation>
+    </message>
+    <message>
+        <source>帐户已锁定</source>
+        <translation>Account is locked out</translation>
+    </message>
+    <message>
+        <source>常规</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Role</translation>
+    </message>
+    <message>
+        <source>权限</source>
+        <translation>Rights</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>应用(&amp;A)</source>
+        <translation>&amp;Apply</translation>
+    </message>
+</context>
+<context>
+    <name>TF_UserPriv</name>
+    <message>
+        <source>客房锁定</source>
+        <translation>Room Locking</translation>
     </message>
 </context>
 <context>
@@ -2229,6 +2456,25 @@ Create the system database again?</translation>
     <message>
         <source>是否保存所做的更改?</source>
         <translation>Save the changes?</translation>
+    </message>
+</context>
+<context>
+    <name>TRoleChooser</name>
+    <message>
+        <source>值班经理</source>
+        <translation>Duty manager</translation>
+    </message>
+    <message>
+        <source>前台接待</source>
+        <translation>Reception</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
     </message>
 </context>
 <context>
@@ -2813,6 +3059,73 @@ Create the system database again?</translation>
     <message>
         <source>客房类型</source>
         <translation>Room type</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_users</name>
+    <message>
+        <source>帐户已锁定</source>
+        <translation>Account is locked out</translation>
+    </message>
+    <message>
+        <source>帐户已停用</source>
+        <translation>Account is disabled</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>%1 的密码</source>
+        <translation>Password of %1</translation>
+    </message>
+    <message>
+        <source>要更改您的密码，请返回主界面，单击“系统”菜单并选择“更改密码”。</source>
+        <translation>To change your password, go back to the main window, open the "System" menu and choose "Change Password".</translation>
+    </message>
+    <message>
+        <source>要更改 %1 的密码，请单击“设置密码”。</source>
+        <translation>To change the password of %1, click "Set Password".</translation>
+    </message>
+    <message>
+        <source>是否删除用户 %1 ？</source>
+        <translation>Delete the user %1?</translation>
+    </message>
+    <message>
+        <source>用户管理</source>
+        <translation>Users</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>全名</source>
+        <translation>Full Name</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Role</translation>
+    </message>
+    <message>
+        <source>添加(&amp;A)</source>
+        <translation>&amp;Add</translation>
+    </message>
+    <message>
+        <source>删除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>属性(&amp;P)</source>
+        <translation>&amp;Properties</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>Set Password</translation>
     </message>
 </context>
 <context>
