@@ -601,6 +601,73 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>Maintenance</name>
+    <message>
+        <source>版本记录不正确！</source>
+        <translation>The version record is not correct!</translation>
+    </message>
+    <message>
+        <source>数据库版本 %1 比本程序新，请先升级程序！</source>
+        <translation>The database version %1 is newer than this program. Please upgrade the program first!</translation>
+    </message>
+    <message>
+        <source>系统参数记录不正确！</source>
+        <translation>The system parameter record is not correct!</translation>
+    </message>
+    <message>
+        <source>缺少用户 Admin！</source>
+        <translation>The user Admin is missing!</translation>
+    </message>
+    <message>
+        <source>无法替换数据库文件！</source>
+        <translation>The database file cannot be replaced!</translation>
+    </message>
+    <message>
+        <source>无法打开新的数据库文件，已恢复原数据库！</source>
+        <translation>The new database file cannot be opened; the previous database has been put back!</translation>
+    </message>
+    <message>
+        <source>数据库正被其它程序使用，请关闭其它程序后再试！</source>
+        <translation>The database is in use by another program. Close the other program and try again!</translation>
+    </message>
+    <message>
+        <source>数据库未打开！</source>
+        <translation>The database is not open!</translation>
+    </message>
+    <message>
+        <source>不能覆盖正在使用的数据库！</source>
+        <translation>The database in use cannot be overwritten!</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1！</source>
+        <translation>Cannot write the file %1!</translation>
+    </message>
+    <message>
+        <source>外键不一致：%1</source>
+        <translation>Inconsistent references: %1</translation>
+    </message>
+    <message>
+        <source>文件 %1 不存在！</source>
+        <translation>The file %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>不能从正在使用的数据库恢复！</source>
+        <translation>Cannot restore from the database in use!</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是本系统的数据库备份！</source>
+        <translation>The file %1 is not a database backup of this system!</translation>
+    </message>
+    <message>
+        <source>缺少数据表 %1！</source>
+        <translation>The table %1 is missing!</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+</context>
+<context>
     <name>Parameters</name>
     <message>
         <source>正在生成系统参数，请稍侯...</source>
@@ -1099,6 +1166,129 @@ Create a new database?</translation>
     <message>
         <source>密码长度不满足最小长度的需求。</source>
         <translation>The password does not meet the minimum length requirement.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_DATABASE</name>
+    <message>
+        <source>数据库Id</source>
+        <translation>Database Id</translation>
+    </message>
+    <message>
+        <source>数据库名</source>
+        <translation>Database Name</translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>文件位置</source>
+        <translation>File Location</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>浏览记录/记录总数：%1/%2</source>
+        <translation>Record/total: %1/%2</translation>
+    </message>
+    <message>
+        <source>正在维护数据库，请稍侯...</source>
+        <translation>Maintaining the database, please wait...</translation>
+    </message>
+    <message>
+        <source>维护当前数据库需关闭其它窗口！</source>
+        <translation>Close the other windows to maintain the current database!</translation>
+    </message>
+    <message>
+        <source>压缩数据库失败！</source>
+        <translation>Compacting the database failed!</translation>
+    </message>
+    <message>
+        <source>无法建立备份文件夹！</source>
+        <translation>Cannot create the backup folder!</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>数据库备份 (*.db)</source>
+        <translation>Database backups (*.db)</translation>
+    </message>
+    <message>
+        <source>正在备份数据库，请稍侯...</source>
+        <translation>Backing up the database, please wait...</translation>
+    </message>
+    <message>
+        <source>备份数据库失败！</source>
+        <translation>Backing up the database failed!</translation>
+    </message>
+    <message>
+        <source>数据库已备份到 %1</source>
+        <translation>The database has been backed up to %1</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>正在检查备份文件，请稍侯...</source>
+        <translation>Checking the backup file, please wait...</translation>
+    </message>
+    <message>
+        <source>备份文件属于另一个酒店，恢复后本酒店的卡将不能使用。是否继续？</source>
+        <translation>The backup belongs to another hotel; after restoring it, this hotel's cards will not work. Continue?</translation>
+    </message>
+    <message>
+        <source>恢复将用备份替换当前数据库，程序随后重新启动。是否继续？</source>
+        <translation>Restoring replaces the current database with the backup, and the program then starts again. Continue?</translation>
+    </message>
+    <message>
+        <source>正在恢复数据库，请稍侯...</source>
+        <translation>Restoring the database, please wait...</translation>
+    </message>
+    <message>
+        <source>恢复数据库失败！</source>
+        <translation>Restoring the database failed!</translation>
+    </message>
+    <message>
+        <source>数据库已恢复，原数据库保存为 %1。程序将重新启动。</source>
+        <translation>The database has been restored; the previous database is kept as %1. The program will start again.</translation>
+    </message>
+    <message>
+        <source>正在检查数据库，请稍侯...</source>
+        <translation>Checking the database, please wait...</translation>
+    </message>
+    <message>
+        <source>数据库检查完成，没有发现问题。</source>
+        <translation>The database check is complete; no problems were found.</translation>
+    </message>
+    <message>
+        <source>数据库检查发现问题：</source>
+        <translation>The database check found problems:</translation>
+    </message>
+    <message>
+        <source>数据库维护</source>
+        <translation>Database Maintenance</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Property</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>维护</source>
+        <translation>Maintain</translation>
+    </message>
+    <message>
+        <source>检查</source>
+        <translation>Check</translation>
     </message>
 </context>
 <context>
@@ -1835,6 +2025,33 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>TF_Priv</name>
+    <message>
+        <source>请输入角色名称！</source>
+        <translation>Please enter the role name!</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Role</translation>
+    </message>
+    <message>
+        <source>角色名称：</source>
+        <translation>Role name:</translation>
+    </message>
+    <message>
+        <source>角色说明：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TF_ReadCard</name>
     <message>
         <source>读卡</source>
@@ -2035,6 +2252,66 @@ Create the system database again?</translation>
     <message>
         <source>客房锁定</source>
         <translation>Room Locking</translation>
+    </message>
+    <message>
+        <source>缓冲已满，请单击“应用”进行提交后再添加。</source>
+        <translation>The buffer is full. Click "Apply" to save before adding more.</translation>
+    </message>
+    <message>
+        <source>此角色已经被使用，不能删除！</source>
+        <translation>This role is in use and cannot be deleted!</translation>
+    </message>
+    <message>
+        <source>角色管理</source>
+        <translation>Roles</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>值班经理</source>
+        <translation>Duty manager</translation>
+    </message>
+    <message>
+        <source>前台接待</source>
+        <translation>Reception</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>角色名称</source>
+        <translation>Role Name</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>应用(&amp;A)</source>
+        <translation>&amp;Apply</translation>
     </message>
 </context>
 <context>
