@@ -1,7 +1,7 @@
 #include "data/TF_DATABASE.h"
 
 #include "common/Clock.h"
-#include "common/Dialogs.h"
+#include "common/FileDialog.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "common/TF_WAIT.h"
@@ -151,7 +151,7 @@ void TF_DATABASE::B_BACKUPClick()
         MsgBox::error(tr("无法建立备份文件夹！"), this);
         return;
     }
-    const QString file = Dialogs::saveFile(
+    const QString file = FileDialog::saveFileName(
         this, tr("备份"), folder + QLatin1Char('/') + BackupFileName(Clock::now()), tr("数据库备份 (*.db)"));
     if (file.isEmpty())
         return;
@@ -170,7 +170,7 @@ void TF_DATABASE::B_RESTOREClick()
         MsgBox::info(tr("维护当前数据库需关闭其它窗口！"), this);
         return;
     }
-    const QString file = Dialogs::openFile(this, tr("恢复"), BackupFolder(), tr("数据库备份 (*.db)"));
+    const QString file = FileDialog::openFileName(this, tr("恢复"), BackupFolder(), tr("数据库备份 (*.db)"));
     if (file.isEmpty())
         return;
     ShowWait(tr("正在检查备份文件，请稍侯..."));

@@ -2,7 +2,7 @@
 // the consistency checks, restore and the maintenance window.
 #include "TestDb.h"
 
-#include "common/Dialogs.h"
+#include "common/FileDialog.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
@@ -82,7 +82,7 @@ private slots:
     {
         InitTestSupport();
         MsgBox::setTestMode(true);
-        Dialogs::setTestMode(true);
+        FileDialog::setTestMode(true);
     }
     void init()
     {
