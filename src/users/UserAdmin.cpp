@@ -6,31 +6,6 @@
 #include "users/Rights.h"
 #include "users/Session.h"
 
-int DefaultCardRight(int role, int cardType)
-{
-    if (cardType < FirstRightsCardType || cardType > LastRightsCardType)
-        return 0;
-    if (role == 2)
-        return 15;
-    switch (cardType) {
-    case 9:
-    case 13:
-    case 14:
-    case 15:
-        return 15; // guest, erase, stop and data cards
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 12:
-    case 17:
-    case 18:
-        return role == 1 ? 15 : 8; // floor, cleaning, maintenance, staff, meeting, lift, department
-    default:
-        return 8; // system, remote, parameter, master, backup, clock and reference cards
-    }
-}
-
 int ToggleCardMark(int mark, int bit)
 {
     if (mark & bit)

@@ -1,4 +1,6 @@
 #pragma once
+#include "users/Rights.h" // DefaultCardRight: the rights a new operator starts with
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -18,10 +20,6 @@ constexpr int Description = 64;
 constexpr int Password = 15;
 } // namespace UserLimits
 
-// Card rights a new operator of this role gets for a card type (1..18): the administrator
-// has every right; the duty manager and reception read most cards; guest, erase, stop and
-// data cards are everyone's daily work.
-int DefaultCardRight(int role, int cardType);
 // Clicking one mark (bit 1 issue, 2 modify, 4 erase, 8 read): toggles it; setting modify or
 // erase also sets read.
 int ToggleCardMark(int mark, int bit);
