@@ -663,6 +663,73 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>Maintenance</name>
+    <message>
+        <source>版本记录不正确！</source>
+        <translation>The version record is not correct!</translation>
+    </message>
+    <message>
+        <source>数据库版本 %1 比本程序新，请先升级程序！</source>
+        <translation>The database version %1 is newer than this program. Please upgrade the program first!</translation>
+    </message>
+    <message>
+        <source>系统参数记录不正确！</source>
+        <translation>The system parameter record is not correct!</translation>
+    </message>
+    <message>
+        <source>缺少用户 Admin！</source>
+        <translation>The user Admin is missing!</translation>
+    </message>
+    <message>
+        <source>无法替换数据库文件！</source>
+        <translation>The database file cannot be replaced!</translation>
+    </message>
+    <message>
+        <source>无法打开新的数据库文件，已恢复原数据库！</source>
+        <translation>The new database file cannot be opened; the previous database has been put back!</translation>
+    </message>
+    <message>
+        <source>数据库正被其它程序使用，请关闭其它程序后再试！</source>
+        <translation>The database is in use by another program. Close the other program and try again!</translation>
+    </message>
+    <message>
+        <source>数据库未打开！</source>
+        <translation>The database is not open!</translation>
+    </message>
+    <message>
+        <source>不能覆盖正在使用的数据库！</source>
+        <translation>The database in use cannot be overwritten!</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1！</source>
+        <translation>Cannot write the file %1!</translation>
+    </message>
+    <message>
+        <source>外键不一致：%1</source>
+        <translation>Inconsistent references: %1</translation>
+    </message>
+    <message>
+        <source>文件 %1 不存在！</source>
+        <translation>The file %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>不能从正在使用的数据库恢复！</source>
+        <translation>Cannot restore from the database in use!</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是本系统的数据库备份！</source>
+        <translation>The file %1 is not a database backup of this system!</translation>
+    </message>
+    <message>
+        <source>缺少数据表 %1！</source>
+        <translation>The table %1 is missing!</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+</context>
+<context>
     <name>MemberParsers</name>
     <message>
         <source>楼层不属于同一楼栋！</source>
@@ -856,6 +923,45 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>TCardRightsGrid</name>
+    <message>
+        <source>卡类型</source>
+        <translation>Card Type</translation>
+    </message>
+    <message>
+        <source>读卡</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>发卡</source>
+        <translation>Issue</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>注销</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>授权</source>
+        <translation>Grant</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>全部授权</source>
+        <translation>Grant All</translation>
+    </message>
+    <message>
+        <source>全部取消</source>
+        <translation>Revoke All</translation>
+    </message>
+</context>
+<context>
     <name>TChooserBase</name>
     <message>
         <source>选中</source>
@@ -995,6 +1101,77 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>TF_ADDUSER</name>
+    <message>
+        <source>用户名(&amp;U):</source>
+        <translation>&amp;User name:</translation>
+    </message>
+    <message>
+        <source>全名(&amp;F):</source>
+        <translation>&amp;Full name:</translation>
+    </message>
+    <message>
+        <source>描述(&amp;D):</source>
+        <translation>&amp;Description:</translation>
+    </message>
+    <message>
+        <source>语言(&amp;L):</source>
+        <translation>&amp;Language:</translation>
+    </message>
+    <message>
+        <source>密码(&amp;P):</source>
+        <translation>&amp;Password:</translation>
+    </message>
+    <message>
+        <source>确认密码(&amp;C):</source>
+        <translation>&amp;Confirm password:</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>下一步(&amp;N) &gt;</source>
+        <translation>&amp;Next &gt;</translation>
+    </message>
+    <message>
+        <source>您键入的密码不匹配。请在两个文本框内键入该用户的密码。</source>
+        <translation>The passwords you typed do not match. Type the user's password in both text boxes.</translation>
+    </message>
+    <message>
+        <source>密码长度不满足最小长度的需求。</source>
+        <translation>The password does not meet the minimum length requirement.</translation>
+    </message>
+    <message>
+        <source>请输入用户名！</source>
+        <translation>Please enter the user name!</translation>
+    </message>
+    <message>
+        <source>用户名或其它文字太长！</source>
+        <translation>The user name or another text is too long!</translation>
+    </message>
+    <message>
+        <source>添加用户</source>
+        <translation>Add User</translation>
+    </message>
+    <message>
+        <source>用户下次登录时必须更改密码</source>
+        <translation>User must change password at next logon</translation>
+    </message>
+    <message>
+        <source>想授予该用户何种级别的发卡权限？</source>
+        <translation>Which card rights do you want to grant this user?</translation>
+    </message>
+    <message>
+        <source>&lt; 上一步(&amp;B)</source>
+        <translation>&lt; &amp;Back</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TF_CardParameter</name>
     <message>
         <source>卡片参数</source>
@@ -1066,6 +1243,129 @@ Create a new database?</translation>
     <message>
         <source>密码长度不满足最小长度的需求。</source>
         <translation>The password does not meet the minimum length requirement.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_DATABASE</name>
+    <message>
+        <source>数据库Id</source>
+        <translation>Database Id</translation>
+    </message>
+    <message>
+        <source>数据库名</source>
+        <translation>Database Name</translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>文件位置</source>
+        <translation>File Location</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>浏览记录/记录总数：%1/%2</source>
+        <translation>Record/total: %1/%2</translation>
+    </message>
+    <message>
+        <source>正在维护数据库，请稍侯...</source>
+        <translation>Maintaining the database, please wait...</translation>
+    </message>
+    <message>
+        <source>维护当前数据库需关闭其它窗口！</source>
+        <translation>Close the other windows to maintain the current database!</translation>
+    </message>
+    <message>
+        <source>压缩数据库失败！</source>
+        <translation>Compacting the database failed!</translation>
+    </message>
+    <message>
+        <source>无法建立备份文件夹！</source>
+        <translation>Cannot create the backup folder!</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>数据库备份 (*.db)</source>
+        <translation>Database backups (*.db)</translation>
+    </message>
+    <message>
+        <source>正在备份数据库，请稍侯...</source>
+        <translation>Backing up the database, please wait...</translation>
+    </message>
+    <message>
+        <source>备份数据库失败！</source>
+        <translation>Backing up the database failed!</translation>
+    </message>
+    <message>
+        <source>数据库已备份到 %1</source>
+        <translation>The database has been backed up to %1</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>正在检查备份文件，请稍侯...</source>
+        <translation>Checking the backup file, please wait...</translation>
+    </message>
+    <message>
+        <source>备份文件属于另一个酒店，恢复后本酒店的卡将不能使用。是否继续？</source>
+        <translation>The backup belongs to another hotel; after restoring it, this hotel's cards will not work. Continue?</translation>
+    </message>
+    <message>
+        <source>恢复将用备份替换当前数据库，程序随后重新启动。是否继续？</source>
+        <translation>Restoring replaces the current database with the backup, and the program then starts again. Continue?</translation>
+    </message>
+    <message>
+        <source>正在恢复数据库，请稍侯...</source>
+        <translation>Restoring the database, please wait...</translation>
+    </message>
+    <message>
+        <source>恢复数据库失败！</source>
+        <translation>Restoring the database failed!</translation>
+    </message>
+    <message>
+        <source>数据库已恢复，原数据库保存为 %1。程序将重新启动。</source>
+        <translation>The database has been restored; the previous database is kept as %1. The program will start again.</translation>
+    </message>
+    <message>
+        <source>正在检查数据库，请稍侯...</source>
+        <translation>Checking the database, please wait...</translation>
+    </message>
+    <message>
+        <source>数据库检查完成，没有发现问题。</source>
+        <translation>The database check is complete; no problems were found.</translation>
+    </message>
+    <message>
+        <source>数据库检查发现问题：</source>
+        <translation>The database check found problems:</translation>
+    </message>
+    <message>
+        <source>数据库维护</source>
+        <translation>Database Maintenance</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Property</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>维护</source>
+        <translation>Maintain</translation>
+    </message>
+    <message>
+        <source>检查</source>
+        <translation>Check</translation>
     </message>
 </context>
 <context>
@@ -1775,6 +2075,68 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>TF_Password</name>
+    <message>
+        <source>设置密码</source>
+        <translation>Set Password</translation>
+    </message>
+    <message>
+        <source>密码(&amp;P):</source>
+        <translation>&amp;Password:</translation>
+    </message>
+    <message>
+        <source>确认密码(&amp;C):</source>
+        <translation>&amp;Confirm password:</translation>
+    </message>
+    <message>
+        <source>用户下次登录时必须更改密码</source>
+        <translation>User must change password at next logon</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>您键入的密码不匹配。请在两个文本框内键入该用户的密码。</source>
+        <translation>The passwords you typed do not match. Type the user's password in both text boxes.</translation>
+    </message>
+    <message>
+        <source>密码长度不满足最小长度的需求。</source>
+        <translation>The password does not meet the minimum length requirement.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Priv</name>
+    <message>
+        <source>请输入角色名称！</source>
+        <translation>Please enter the role name!</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Role</translation>
+    </message>
+    <message>
+        <source>角色名称：</source>
+        <translation>Role name:</translation>
+    </message>
+    <message>
+        <source>角色说明：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TF_ROOMVIEW2</name>
     <message>
         <source>空房</source>
@@ -1988,6 +2350,148 @@ Create the system database again?</translation>
     <message>
         <source>更新数据失败！</source>
         <translation>Updating data failed!</translation>
+    </message>
+</context>
+<context>
+    <name>TF_USERINFO</name>
+    <message>
+        <source>用户名(&amp;U):</source>
+        <translation>&amp;User name:</translation>
+    </message>
+    <message>
+        <source>全名(&amp;F):</source>
+        <translation>&amp;Full name:</translation>
+    </message>
+    <message>
+        <source>描述(&amp;D):</source>
+        <translation>&amp;Description:</translation>
+    </message>
+    <message>
+        <source>语言(&amp;L):</source>
+        <translation>&amp;Language:</translation>
+    </message>
+    <message>
+        <source>%1 属性</source>
+        <translation>%1 Properties</translation>
+    </message>
+    <message>
+        <source>缓冲已满，请单击“应用”进行提交后再添加。</source>
+        <translation>The buffer is full. Click "Apply" to save before adding more.</translation>
+    </message>
+    <message>
+        <source>请输入用户名！</source>
+        <translation>Please enter the user name!</translation>
+    </message>
+    <message>
+        <source>用户名或其它文字太长！</source>
+        <translation>The user name or another text is too long!</translation>
+    </message>
+    <message>
+        <source>用户下次登录时必须更改密码</source>
+        <translation>User must change password at next logon</translation>
+    </message>
+    <message>
+        <source>用户不能更改密码</source>
+        <translation>User cannot change password</translation>
+    </message>
+    <message>
+        <source>帐户已停用</source>
+        <translation>Account is disabled</translation>
+    </message>
+    <message>
+        <source>帐户已锁定</source>
+        <translation>Account is locked out</translation>
+    </message>
+    <message>
+        <source>常规</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Role</translation>
+    </message>
+    <message>
+        <source>权限</source>
+        <translation>Rights</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>应用(&amp;A)</source>
+        <translation>&amp;Apply</translation>
+    </message>
+</context>
+<context>
+    <name>TF_UserPriv</name>
+    <message>
+        <source>客房锁定</source>
+        <translation>Room Locking</translation>
+    </message>
+    <message>
+        <source>缓冲已满，请单击“应用”进行提交后再添加。</source>
+        <translation>The buffer is full. Click "Apply" to save before adding more.</translation>
+    </message>
+    <message>
+        <source>此角色已经被使用，不能删除！</source>
+        <translation>This role is in use and cannot be deleted!</translation>
+    </message>
+    <message>
+        <source>角色管理</source>
+        <translation>Roles</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>值班经理</source>
+        <translation>Duty manager</translation>
+    </message>
+    <message>
+        <source>前台接待</source>
+        <translation>Reception</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>角色名称</source>
+        <translation>Role Name</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>应用(&amp;A)</source>
+        <translation>&amp;Apply</translation>
     </message>
 </context>
 <context>
@@ -2417,6 +2921,25 @@ Create the system database again?</translation>
     <message>
         <source>代码 %1 已存在！</source>
         <translation>Code %1 already exists!</translation>
+    </message>
+</context>
+<context>
+    <name>TRoleChooser</name>
+    <message>
+        <source>值班经理</source>
+        <translation>Duty manager</translation>
+    </message>
+    <message>
+        <source>前台接待</source>
+        <translation>Reception</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
     </message>
 </context>
 <context>
@@ -3653,6 +4176,73 @@ Create the system database again?</translation>
     <message>
         <source>请输入名称！</source>
         <translation>Please enter the name!</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_users</name>
+    <message>
+        <source>帐户已锁定</source>
+        <translation>Account is locked out</translation>
+    </message>
+    <message>
+        <source>帐户已停用</source>
+        <translation>Account is disabled</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>%1 的密码</source>
+        <translation>Password of %1</translation>
+    </message>
+    <message>
+        <source>要更改您的密码，请返回主界面，单击“系统”菜单并选择“更改密码”。</source>
+        <translation>To change your password, go back to the main window, open the "System" menu and choose "Change Password".</translation>
+    </message>
+    <message>
+        <source>要更改 %1 的密码，请单击“设置密码”。</source>
+        <translation>To change the password of %1, click "Set Password".</translation>
+    </message>
+    <message>
+        <source>是否删除用户 %1 ？</source>
+        <translation>Delete the user %1?</translation>
+    </message>
+    <message>
+        <source>用户管理</source>
+        <translation>Users</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>全名</source>
+        <translation>Full Name</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Role</translation>
+    </message>
+    <message>
+        <source>添加(&amp;A)</source>
+        <translation>&amp;Add</translation>
+    </message>
+    <message>
+        <source>删除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>属性(&amp;P)</source>
+        <translation>&amp;Properties</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>Set Password</translation>
     </message>
 </context>
 <context>

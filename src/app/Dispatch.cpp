@@ -1,11 +1,13 @@
 #include "app/Dispatch.h"
 
+#include "app/TF_MAIN.h"
 #include "cards/DeviceJob.h"
 #include "cards/TF_CardParameter.h"
 #include "cards/TF_ReadCard.h"
 #include "cards/guest/Tf_groupcard.h"
 #include "cards/guest/Tf_guestcard.h"
 #include "cards/staff/Tf_managecard.h"
+#include "data/TF_DATABASE.h"
 #include "data/TF_Lock_Parameter.h"
 #include "data/TF_Parameter.h"
 #include "frontdesk/TF_ROOMVIEW2.h"
@@ -27,9 +29,12 @@
 #include "reports/Tf_breakfast.h"
 #include "reports/Tf_loginlog.h"
 #include "users/TF_ChangePassword.h"
+#include "users/TF_UserPriv.h"
+#include "users/Tf_users.h"
 
 #include <QHash>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 QHash<int, WindowFactory>& factories()
@@ -52,6 +57,15 @@ void UnregisterWindow(WindowKind kind)
 bool HasWindow(WindowKind kind)
 {
     return factories().contains(int(kind));
+}
+
+QList<WindowKind> RegisteredKinds()
+{
+    QList<WindowKind> out;
+    for (auto it = factories().cbegin(); it != factories().cend(); ++it)
+        out << WindowKind(it.key());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 QWidget* CreateWindow(WindowKind kind, QWidget* parent)
@@ -94,6 +108,12 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::SysParams, [](QWidget* p) { return new TF_Parameter(p); });
     RegisterWindow(WindowKind::FuncParams, [](QWidget* p) { return new TF_Lock_Parameter(p); });
     RegisterWindow(WindowKind::ChangePassword, [](QWidget* p) { return new TF_ChangePassword(p); });
+    RegisterWindow(WindowKind::Users, [](QWidget* p) { return new Tf_users(p); });
+    RegisterWindow(WindowKind::Roles, [](QWidget* p) {
+        const auto* main = qobject_cast<TF_MAIN*>(p);
+        return new TF_UserPriv(main ? main->RoleCommands() : QList<RoleCommand>(), p);
+    });
+    RegisterWindow(WindowKind::DbMaintenance, [](QWidget* p) { return new TF_DATABASE(p); });
     RegisterWindow(WindowKind::CardParams, [](QWidget* p) { return new TF_CardParameter(p); });
     RegisterWindow(WindowKind::ReadCard, [](QWidget* p) { return readCard(p, ReadMode::Plain); });
     RegisterWindow(WindowKind::ReadCardContinue,

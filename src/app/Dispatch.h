@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Messages.h"
 
+#include <QList>
 #include <functional>
 
 class QWidget;
@@ -16,6 +17,8 @@ using WindowFactory = std::function<QWidget*(QWidget* parent)>;
 void RegisterWindow(WindowKind kind, WindowFactory factory);
 void UnregisterWindow(WindowKind kind);
 bool HasWindow(WindowKind kind);
+// Every kind that has a factory now, in kind order.
+QList<WindowKind> RegisteredKinds();
 QWidget* CreateWindow(WindowKind kind, QWidget* parent);
 // Dialogs run modally; every other kind is a tabbed child of the main window.
 bool IsModalKind(WindowKind kind);

@@ -13,6 +13,7 @@
 #include "data/Parameters.h"
 #include "frontdesk/StationRefresh.h"
 #include "users/Rights.h"
+#include "users/Session.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -602,11 +603,11 @@ void TF_MAIN::ApplyFeatureMenus()
 void TF_MAIN::ApplyRights()
 {
     const AppSession& s = CurrentSession();
-    QString parameter;
-    const bool found = ReadRoleParameter(s.role, &parameter);
+    m_role = s.role;
+    m_roleFound = ReadRoleParameter(s.role, &m_roleParameter);
     for (int i = 0; i < m_actions.size(); ++i) {
         const Def& d = *m_defs[i];
-        bool on = CommandAllowed(d.tag, s.role, found, parameter);
+        bool on = allowed(d.tag);
         // A command whose window is not part of this build stays disabled.
         if (d.cmd == Cmd::Window && !HasWindow(d.kind))
             on = false;
@@ -615,6 +616,29 @@ void TF_MAIN::ApplyRights()
         m_actions[i]->setEnabled(on);
     }
     LoadCardRights(s.userName);
+}
+
+bool TF_MAIN::allowed(int tag) const
+{
+    return CommandAllowed(tag, m_role, m_roleFound, m_roleParameter);
+}
+
+QList<RoleCommand> TF_MAIN::RoleCommands() const
+{
+    QList<RoleCommand> out;
+    for (int i = 0; i < m_actions.size(); ++i)
+        if (m_defs[i]->menu != MTool && m_defs[i]->tag > 0)
+            out.append({m_defs[i]->tag, m_actions[i]->text(), m_actions[i]->isVisible()});
+    return out;
+}
+
+QList<TF_MAIN::Entry> TF_MAIN::entries() const
+{
+    QList<Entry> out;
+    for (int i = 0; i < m_actions.size(); ++i)
+        if (m_defs[i]->cmd == Cmd::Window)
+            out.append({m_actions[i], m_defs[i]->kind, m_defs[i]->tag});
+    return out;
 }
 
 void TF_MAIN::ApplyAutoErase()
@@ -698,6 +722,10 @@ void TF_MAIN::runCommand(const CommandDef& c)
     case Cmd::Window:
         break;
     }
+    // The role decides, not only the state the item shows.
+    if (!allowed(c.tag) ||
+        (c.kind == WindowKind::ChangePassword && (CurrentSession().userFlag & UserFlagCannotChangePassword)))
+        return;
     if (!reloadParameters(c.load))
         return;
     if (c.kind == WindowKind::SysCards) {
@@ -879,6 +907,12 @@ void TF_MAIN::LogOff()
 {
     if (!MsgBox::ask(tr("是否注销用户 %1？").arg(CurrentSession().userName), this))
         return;
+    restartProgram();
+}
+
+void TF_MAIN::restartProgram()
+{
+    // The database was replaced under the program: start again at the login, as log-off does.
     m_closing = true;
     if (!CloseAllChildren()) {
         m_closing = false;
@@ -941,7 +975,7 @@ void TF_MAIN::N_ABOUTClick()
 
 void TF_MAIN::SysCardListClick(QListWidgetItem* item)
 {
-    if (!item || !commandEnabled("N_SYSCARD"))
+    if (!item || !commandEnabled("N_SYSCARD") || !allowed(30))
         return;
     SysCardType = item->data(Qt::UserRole).toInt();
     if (!LoadParameters())
@@ -951,7 +985,7 @@ void TF_MAIN::SysCardListClick(QListWidgetItem* item)
 
 void TF_MAIN::StaffCardListClick(QListWidgetItem* item)
 {
-    if (!item || !commandEnabled("N_STAFFCARD"))
+    if (!item || !commandEnabled("N_STAFFCARD") || !allowed(31))
         return;
     StaffCardType = item->data(Qt::UserRole).toInt();
     if (!LoadParameters())
@@ -961,7 +995,7 @@ void TF_MAIN::StaffCardListClick(QListWidgetItem* item)
 
 void TF_MAIN::RoomTypeListClick(QListWidgetItem* item)
 {
-    if (!item || !commandEnabled("N_ROOMSTATUS"))
+    if (!item || !commandEnabled("N_ROOMSTATUS") || !allowed(44))
         return;
     RoomTypeFilter = item->data(Qt::UserRole).toInt();
     OpenChild(WindowKind::RoomStatus);
@@ -999,6 +1033,23 @@ void TF_MAIN::handleDataChanged(int code, qint64 param)
         ApplyAutoErase();
         m_sender.configure(NetPort, stationAddress());
     }
+    if (code == Msg::RightsSaved) {
+        // The operator may have been renamed or given another role (the users window keeps
+        // the session globals up to date).
+        AppSession& s = CurrentSession();
+        if (!CurrentUserName.isEmpty()) {
+            s.userName = CurrentUserName;
+            s.fullName = CurrentFullName;
+            s.role = CurrentRole;
+            s.userFlag = CurrentUserFlag;
+        }
+        updateCaptions();
+        ApplyRights();
+    }
+    if (code == Msg::DatabaseReplaced) {
+        restartProgram();
+        return;
+    }
     if (IsStationCode(code)) {
         if (LocalSettings::DatabaseKind() == 2)
             m_sender.send(code, quint32(param));
@@ -1014,24 +1065,30 @@ void TF_MAIN::handleOpenCardForm(WindowMessage* m)
     const int t = int(m->wParam);
     WindowKind kind = WindowKind::None;
     const char* cmd = nullptr;
+    int tag = 0;
     if ((t >= 1 && t <= 3) || (t >= 11 && t <= 16)) {
-        SysCardType = t;
         kind = WindowKind::SysCards;
         cmd = "N_SYSCARD";
+        tag = 30;
     } else if ((t >= 4 && t <= 8) || t == 17 || t == 18) {
-        StaffCardType = t;
         kind = WindowKind::StaffCards;
         cmd = "N_STAFFCARD";
+        tag = 31;
     } else if (t == 9 || t == 10) {
         kind = t == 9 ? WindowKind::GuestCards : WindowKind::BackupCards;
         cmd = t == 9 ? "N_GUESTCARD" : "N_BACKUPCARD";
-        if (!commandEnabled(cmd) || !LoadParameters()) {
-            m->result = 0;
-            return;
-        }
+        tag = t == 9 ? 32 : 37;
     }
     // The window opens only for an operator who may open it from the menu.
-    if (kind == WindowKind::None || !commandEnabled(cmd)) {
+    if (kind == WindowKind::None || !commandEnabled(cmd) || !allowed(tag)) {
+        m->result = 0;
+        return;
+    }
+    if (kind == WindowKind::SysCards)
+        SysCardType = t;
+    else if (kind == WindowKind::StaffCards)
+        StaffCardType = t;
+    else if (!LoadParameters()) {
         m->result = 0;
         return;
     }
@@ -1048,6 +1105,9 @@ void TF_MAIN::handleOpenCardForm(WindowMessage* m)
 void TF_MAIN::handleOpenRecordForm(WindowMessage* m)
 {
     const WindowKind kind = m->lParam != 0 ? WindowKind::CardRecords : WindowKind::OpenRecords;
+    // Lock records are shown to operators with the opening-record right.
+    if (!allowed(46))
+        return;
     QWidget* w = OpenChild(kind);
     if (w)
         QCoreApplication::postEvent(w,
@@ -1058,7 +1118,8 @@ void TF_MAIN::handleOpenIssue(WindowMessage* m)
 {
     const bool guest = m->type() == Msg::OpenGuestCard;
     m->result = 0;
-    if (!commandEnabled(guest ? "N_GUESTCARD" : "N_GROUPCARD"))
+    // Both requests issue guest cards; the group-card window also needs its own right.
+    if (!commandEnabled(guest ? "N_GUESTCARD" : "N_GROUPCARD") || !allowed(32) || (!guest && !allowed(33)))
         return;
     if (guest && !LoadParameters())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Datagram.h"
 #include "common/Messages.h"
+#include "users/Roles.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -40,6 +41,19 @@ public:
     bool CloseAllChildren();
 
     void ApplyRights();
+    // Whether the operator's role grants the command position now (checked wherever a
+    // command runs, whatever state its menu item or button shows).
+    bool allowed(int tag) const;
+    // The menu commands in menu order with their visibility, for the role window.
+    QList<RoleCommand> RoleCommands() const;
+    // Every menu item and tool button with its window and position (rights tests).
+    struct Entry
+    {
+        QAction* action;
+        WindowKind kind;
+        int tag;
+    };
+    QList<Entry> entries() const;
     void ApplyFeatureMenus();
     // Sets the auto-erase timer by AutoEraseEnabled.
     void ApplyAutoErase();
@@ -93,6 +107,7 @@ private:
     void handleOpenIssue(WindowMessage* m);
     void endLoginRecord();
     bool commandEnabled(const char* objectName) const;
+    void restartProgram();
 
     TMdiArea* MDI = nullptr;
     QToolBar* ToolBar = nullptr;
@@ -113,6 +128,9 @@ private:
     StationSender m_sender;
     QHostAddress m_stationAddress;
     bool m_closing = false;
+    bool m_roleFound = false;
+    int m_role = 0;
+    QString m_roleParameter;
     bool m_shown = false;
     bool m_loginClosed = false;
     std::function<bool()> m_restart;

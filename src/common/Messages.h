@@ -43,6 +43,8 @@ enum ChangeCode : int
     OfficesGenerated = 0x0211,
     MeetingRoomsGenerated = 0x0212,
     ParametersSaved = 0x0301,
+    RightsSaved = 0x0302,      // operators or roles saved: the main window applies the rights again
+    DatabaseReplaced = 0x0303, // a backup was restored: the program starts again at the login
     StaffCardChanged = 0x800F,
     RoomSetVacant = 0x8020,
     RoomSetMaintenance = 0x8021,

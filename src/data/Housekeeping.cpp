@@ -1,4 +1,5 @@
 #include "data/Housekeeping.h"
+#include "data/Maintenance.h"
 
 #include "common/Clock.h"
 #include "common/Feedback.h"
@@ -51,7 +52,8 @@ QList<qint64> AutoEraseExpiredGuestCards(const QString& eraserFullName)
 {
     QList<qint64> erased;
     TMYDATA* db = MYDATA;
-    if (!AutoEraseEnabled || !db)
+    // While maintenance replaces the database file the run waits for a later tick.
+    if (!AutoEraseEnabled || !db || !db->IsOpen() || MaintenanceRunning())
         return erased;
     QDateTime t = Clock::now();
     t.setTime(QTime(t.time().hour(), t.time().minute()));

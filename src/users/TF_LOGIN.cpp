@@ -1,9 +1,9 @@
 #include "users/TF_LOGIN.h"
 
-#include "common/BuildConfig.h"
 #include "cards/CardErrors.h"
 #include "cards/CardVocabulary.h"
 #include "cards/encoder/Encoder.h"
+#include "common/BuildConfig.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"
