@@ -1,17 +1,18 @@
 #include "app/TF_MAIN.h"
 
 #include "app/AppSession.h"
-#include "common/BuildConfig.h"
 #include "app/Dispatch.h"
-#include "common/MainState.h"
-#include "users/Rights.h"
 #include "app/TF_ABOUT.h"
+#include "common/BuildConfig.h"
 #include "common/HomeFolder.h"
+#include "common/MainState.h"
 #include "common/MsgBox.h"
+#include "data/CardWrites.h"
 #include "data/Database.h"
 #include "data/Housekeeping.h"
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
+#include "users/Rights.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -697,6 +698,7 @@ void TF_MAIN::runCommand(const CommandDef& c)
         return;
     if (c.kind == WindowKind::SysCards) {
         // With a valid system card in the register the parameter card comes first.
+        CardWrites::ResolveOrphans();
         bool ok = false;
         const int cards =
             MYDATA

@@ -1,11 +1,12 @@
 #include "cards/TF_CardParameter.h"
 
-#include "common/BuildConfig.h"
-#include "common/Messages.h"
 #include "cards/CardErrors.h"
 #include "cards/DeviceJob.h"
 #include "cards/encoder/Encoder.h"
+#include "common/BuildConfig.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "data/CardWrites.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "ui_TF_CardParameter.h"
@@ -97,6 +98,7 @@ void TF_CardParameter::showEvent(QShowEvent* e)
 void TF_CardParameter::FormShow()
 {
     m_loading = true;
+    CardWrites::ResolveOrphans(); // a write that died half-way does not lock the settings
     bool ok = false;
     const int cards =
         MYDATA

@@ -1,14 +1,14 @@
 #include "cards/guest/Tf_guestcard.h"
 
-#include "common/BuildConfig.h"
-#include "users/Rights.h"
 #include "cards/CardErrors.h"
 #include "cards/CardVocabulary.h"
 #include "cards/guest/GuestCardChange.h"
+#include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
+#include "users/Rights.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -147,7 +147,7 @@ void Tf_guestcard::updateButtons()
     const int mode = m_hasCard ? m_read.mode : ReadMode::Plain;
     B_ISSUE->setEnabled(HasCardRight(CardType::Guest, CardRight::Issue) && mode == ReadMode::Plain);
     B_MODIFY->setEnabled(HasCardRight(CardType::Guest, CardRight::Modify) && m_hasCard &&
-                         m_cardStatus == CardStatus::Valid);
+                         CardChangeable(m_cardStatus));
     B_ERASE->setEnabled(HasCardRight(CardType::Guest, CardRight::Erase) && m_hasCard &&
                         mode == ReadMode::Plain);
 }
@@ -366,7 +366,8 @@ void Tf_guestcard::showCard(const ReadResult& card)
     m_breakfast = row.breakfast;
     if (cb_zc_num->isEnabled())
         cb_zc_num->setCurrentIndex(cb_zc_num->findData(row.breakfast));
-    ck_family->setChecked(false);
+    // A card for several rooms is a family card: a change keeps all its rooms on one card.
+    ck_family->setChecked(rooms.size() > 1 && ck_family->isEnabled());
     updateButtons();
 }
 

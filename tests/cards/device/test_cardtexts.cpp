@@ -74,6 +74,7 @@ private slots:
         QTest::newRow("unknown 81") << 0x81200005u << "未知错误！";
         QTest::newRow("system 5") << 5u << SystemErrorText(5);
         QTest::newRow("cancelled") << 1223u << SystemErrorText(1223);
+        QTest::newRow("success, not an error") << 0u << "操作成功完成。";
     }
     void errorTexts()
     {
@@ -211,12 +212,14 @@ private slots:
         r.setHolder(QStringLiteral("O'Hara; DROP TABLE CardInfo; --"));
         const SqlStatement s = BuildCardInfoInsert(r, QStringLiteral("李'四"));
         QVERIFY2(MYDATA->ExecSql(s.sql, s.args), qPrintable(MYDATA->LastProviderError()));
-        QCOMPARE(rig->scalar(
-                     "SELECT COUNT(*) FROM CardInfo WHERE CARDNO=70 AND CARDTYPE=? AND STATUS=1 AND HOLDER=? "
-                     "AND ISSUER=? AND " +
-                         check,
-                     {type, r.holder(), QStringLiteral("李'四")}),
-                 1);
+        QCOMPARE(
+            rig->scalar(
+                // Inserted as being written: valid only once the card is.
+                "SELECT COUNT(*) FROM CardInfo WHERE CARDNO=70 AND CARDTYPE=? AND STATUS=20 AND HOLDER=? "
+                "AND ISSUER=? AND " +
+                    check,
+                {type, r.holder(), QStringLiteral("李'四")}),
+            1);
     }
 
     void detailRowsByType_data()
