@@ -6,6 +6,7 @@
 #include "common/BuildConfig.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "common/Text.h"
 #include "data/CardWrites.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
@@ -53,19 +54,11 @@ QStringList TF_CardParameter::PresetKeys()
 
 bool TF_CardParameter::ParseKeyText(const QString& text, QByteArray* key)
 {
-    QByteArray bytes(6, char(0xFF));
-    for (int i = 0; i < 6; ++i) {
-        const QString pair = text.mid(2 * i, 2);
-        if (pair.isEmpty())
-            return false;
-        for (const QChar c : pair)
-            if (!isxdigit(c.unicode()) || c.unicode() > 0x7F)
-                return false;
-        bytes[i] = char(pair.toInt(nullptr, 16));
-    }
-    if (key)
+    bool complete = false;
+    const QByteArray bytes = KeyBytesFromHex(text, &complete);
+    if (complete && key)
         *key = bytes;
-    return true;
+    return complete;
 }
 
 void TF_CardParameter::fillLists()

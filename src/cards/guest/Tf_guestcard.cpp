@@ -263,6 +263,11 @@ void Tf_guestcard::B_MODIFYClick()
         MsgBox::info(b.message, this);
         return;
     }
+    if (b.records.size() != 1) {
+        // One card is changed: its rooms go onto it together, or not at all.
+        MsgBox::info(tr("改卡只能写一张卡：多间客房请勾选“一卡多房”！"), this);
+        return;
+    }
     const GuestChangeResult res =
         ModifyGuestCard(m_read, b.records.first(), ed_holder->text(), ed_idno->text());
     switch (res.outcome) {
