@@ -2468,6 +2468,10 @@ Create the system database again?</translation>
         <source>是否注销此%1？</source>
         <translation>Erase this %1?</translation>
     </message>
+    <message>
+        <source>改卡只能写一张卡：多间客房请勾选“一卡多房”！</source>
+        <translation>A change writes one card: for several rooms tick “One Card, Several Rooms”!</translation>
+    </message>
 </context>
 <context>
     <name>Tf_loginlog</name>
