@@ -533,6 +533,14 @@
         <source>注销并引用备用卡</source>
         <translation>Erase and reference backup card</translation>
     </message>
+    <message>
+        <source>正在写卡</source>
+        <translation>Being written</translation>
+    </message>
+    <message>
+        <source>写卡未确认</source>
+        <translation>Write not confirmed</translation>
+    </message>
 </context>
 <context>
     <name>Connection</name>
@@ -921,6 +929,10 @@ Create a new database?</translation>
         <source>系统错误 %1。</source>
         <translation>System error %1.</translation>
     </message>
+    <message>
+        <source>操作成功完成。</source>
+        <translation>The operation completed successfully.</translation>
+    </message>
 </context>
 <context>
     <name>TCardRightsGrid</name>
@@ -1063,6 +1075,10 @@ Create a new database?</translation>
     <message>
         <source>读记录</source>
         <translation>Read Records</translation>
+    </message>
+    <message>
+        <source>此卡为未确认的%1！</source>
+        <translation>This %1 was written without confirmation!</translation>
     </message>
 </context>
 <context>
@@ -3426,6 +3442,10 @@ Create the system database again?</translation>
     <message>
         <source>是否注销此%1？</source>
         <translation>Erase this %1?</translation>
+    </message>
+    <message>
+        <source>改卡只能写一张卡：多间客房请勾选“一卡多房”！</source>
+        <translation>A change writes one card: for several rooms tick “One Card, Several Rooms”!</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
 #include "common/TF_WAIT.h"
+#include "data/CardWrites.h"
 #include "data/Connection.h"
 #include "data/Database.h"
 #include "data/Housekeeping.h"
@@ -57,6 +58,8 @@ void InstallWindowFeedback()
 namespace {
 bool PrepareLogin()
 {
+    // Card writes a previous run left half-way never count as valid cards.
+    CardWrites::ResolveOrphans();
     if (!PurgeOldData())
         return false;
     if (!LoadParameters()) {

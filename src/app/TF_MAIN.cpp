@@ -7,6 +7,7 @@
 #include "common/HomeFolder.h"
 #include "common/MainState.h"
 #include "common/MsgBox.h"
+#include "data/CardWrites.h"
 #include "data/Database.h"
 #include "data/Housekeeping.h"
 #include "data/LocalSettings.h"
@@ -730,6 +731,7 @@ void TF_MAIN::runCommand(const CommandDef& c)
         return;
     if (c.kind == WindowKind::SysCards) {
         // With a valid system card in the register the parameter card comes first.
+        CardWrites::ResolveOrphans();
         bool ok = false;
         const int cards =
             MYDATA

@@ -144,12 +144,20 @@ struct PoolUse
     }
 };
 
-// Reads (number, status) rows of valid (1) and lost (4) cards into a pool.
+// The statuses whose cards hold a slot: valid and being written (taken), lost and
+// unconfirmed (given again with a raised erase number, which shuts the old card out).
+const char* const SlotStatuses = "1,4,20,21";
+bool slotTaken(int status)
+{
+    return status == CardStatus::Valid || status == CardStatus::Pending;
+}
+
+// Reads (number, status) rows of the cards that hold a slot into a pool.
 bool readPool(const QString& sql, const SqlArgs& args, PoolUse* pool)
 {
     return forEachRow(sql, args, [&](QSqlQuery& q) {
         const int b = q.value(0).toInt();
-        if (q.value(1).toInt() == CardStatus::Valid)
+        if (slotTaken(q.value(1).toInt()))
             pool->valid.insert(b);
         else
             pool->lost.append(b);
@@ -182,10 +190,13 @@ int newCardNumberIn(int limit, bool* purgeFailed)
         return -1;
     if (n > 0)
         return exec(QStringLiteral("DELETE FROM DeleteCard WHERE CARDNO=?"), {n}) ? n : -1;
-    // The oldest erased card gives up its number (its detail rows go with it).
-    if (!firstInt(QStringLiteral("SELECT CARDNO FROM CardInfo WHERE CARDNO<=? AND STATUS<>1 AND ERASETIME IN "
-                                 "(SELECT MIN(ERASETIME) FROM CardInfo WHERE STATUS<>1) ORDER BY CARDNO"),
-                  {limit}, &n)) {
+    // The oldest erased card gives up its number (its detail rows go with it); not a card
+    // being written, nor one whose write nobody confirmed (it may still carry the number).
+    if (!firstInt(
+            QStringLiteral("SELECT CARDNO FROM CardInfo WHERE CARDNO<=? AND STATUS NOT IN (1,20,21) AND "
+                           "ERASETIME IN (SELECT MIN(ERASETIME) FROM CardInfo WHERE STATUS NOT IN (1,20,21)) "
+                           "ORDER BY CARDNO"),
+            {limit}, &n)) {
         *purgeFailed = true;
         return 0;
     }
@@ -327,8 +338,9 @@ const int DoorUserPool = 8192;
 int masterBedIn()
 {
     PoolUse pool;
-    if (!readPool(QStringLiteral("SELECT BEDNO,STATUS FROM CardInfo WHERE CARDTYPE=4 AND STATUS IN (1,4) "
-                                 "ORDER BY CARDNO"),
+    if (!readPool(QStringLiteral("SELECT BEDNO,STATUS FROM CardInfo WHERE CARDTYPE=4 AND STATUS IN (%1) "
+                                 "ORDER BY CARDNO")
+                      .arg(QLatin1String(SlotStatuses)),
                   {}, &pool))
         return -1;
     const int b = pool.pick(BedPool);
@@ -344,9 +356,10 @@ int masterBedIn()
 int floorBedIn(int cardType, int cardNo)
 {
     PoolUse pool;
-    if (!readPool(QStringLiteral("SELECT BEDNO,STATUS FROM CardInfo WHERE CARDTYPE=? AND STATUS IN (1,4) AND "
+    if (!readPool(QStringLiteral("SELECT BEDNO,STATUS FROM CardInfo WHERE CARDTYPE=? AND STATUS IN (%1) AND "
                                  "CARDNO IN (SELECT CARDNO FROM CardFloor WHERE FLOORID IN "
-                                 "(SELECT FLOORID FROM CardFloor WHERE CARDNO=?)) ORDER BY CARDNO"),
+                                 "(SELECT FLOORID FROM CardFloor WHERE CARDNO=?)) ORDER BY CARDNO")
+                      .arg(QLatin1String(SlotStatuses)),
                   {cardType, cardNo}, &pool))
         return -1;
     const int b = pool.pick(BedPool);
@@ -365,9 +378,9 @@ int floorBedIn(int cardType, int cardNo)
 QString cardsOfLocks(const QString& typeCondition)
 {
     return QStringLiteral("SELECT ci.BEDNO,ci.STATUS FROM CardLock cl CROSS JOIN CardInfo ci "
-                          "WHERE ci.CARDNO=cl.CARDNO AND cl.LOCKID IN (?) AND %1 AND ci.STATUS IN (1,4) "
+                          "WHERE ci.CARDNO=cl.CARDNO AND cl.LOCKID IN (?) AND %1 AND ci.STATUS IN (%2) "
                           "ORDER BY ci.CARDNO")
-        .arg(typeCondition);
+        .arg(typeCondition, QLatin1String(SlotStatuses));
 }
 
 // Staff cards, and guest cards of a new slot: the pool is shared by every card except
@@ -479,10 +492,10 @@ int doorUserIn()
     QSet<int> valid;
     QList<int> lost;
     if (!forEachRow(
-            QStringLiteral("SELECT DOORBED,STATUS FROM CardInfo WHERE %1 AND STATUS IN (1,4) ORDER BY CARDNO")
-                .arg(d),
+            QStringLiteral("SELECT DOORBED,STATUS FROM CardInfo WHERE %1 AND STATUS IN (%2) ORDER BY CARDNO")
+                .arg(d, QLatin1String(SlotStatuses)),
             {}, [&](QSqlQuery& q) {
-                if (q.value(1).toInt() == CardStatus::Valid)
+                if (slotTaken(q.value(1).toInt()))
                     valid.insert(q.value(0).toInt());
                 else
                     lost.append(q.value(0).toInt());
@@ -520,8 +533,9 @@ int doorUserIn()
         return -1;
     if (m == 0 &&
         !forEachRow(
-            QStringLiteral("SELECT DOORBED FROM CardInfo WHERE %1 AND STATUS<>1 ORDER BY CARDNO").arg(d), {},
-            [&](QSqlQuery& q) {
+            QStringLiteral("SELECT DOORBED FROM CardInfo WHERE %1 AND STATUS NOT IN (1,20) ORDER BY CARDNO")
+                .arg(d),
+            {}, [&](QSqlQuery& q) {
                 const int v = q.value(0).toInt();
                 if (v > 0 && !valid.contains(v)) {
                     m = v;

@@ -1,6 +1,8 @@
 #include "cards/CardErrors.h"
 #include "cards/DeviceJob.h"
+#include "cards/TDeviceThread.h"
 #include "common/MsgBox.h"
+#include "data/CardWrites.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
 
@@ -21,28 +23,62 @@ int answerOf(QMessageBox::StandardButton b)
     }
 }
 
-// One attempt: the database change and the encoder call stand or fall together.
-template <typename Call> uint32_t attempt(const CardDbChange& dbChange, Call call)
+// The card number in the first three bytes of the key data.
+int cardNoOf(const QByteArray& keyData)
+{
+    if (keyData.size() < 3)
+        return 0;
+    return (uint8_t(keyData[0]) & 0x0F) * 65536 + uint8_t(keyData[1]) * 256 + uint8_t(keyData[2]);
+}
+
+// One attempt: the database change and the encoder call stand or fall together. The card
+// is marked as being written first (committed at once), so that a crash between the card
+// and the commit leaves a trace that the next start resolves.
+template <typename Call>
+uint32_t attempt(const CardDbChange& dbChange, int cardNo, CardWrites::Operation op, Call call)
 {
     if (!dbChange)
         return call();
-    Transaction unit(MYDATA);
-    if (!unit.ok() || !dbChange())
+    const bool modify = op == CardWrites::Modify;
+    if (cardNo > 0 && !CardWrites::Begin(cardNo, op))
         return DevResult::UpdateFailed;
+    CardWrites::Step(modify ? "modify.marked" : "erase.marked");
+    Transaction unit(MYDATA);
+    if (!unit.ok() || !dbChange()) {
+        unit.rollback();
+        CardWrites::End(cardNo);
+        return DevResult::UpdateFailed;
+    }
     const uint32_t rc = call();
-    if (rc != 0)
-        return rc; // rolled back by the unit
-    return unit.commit() ? 0 : DevResult::UpdateFailed;
+    if (rc != 0) {
+        unit.rollback();
+        CardWrites::End(cardNo);
+        return rc;
+    }
+    CardWrites::Step(modify ? "modify.written" : "erase.written");
+    if (!CardWrites::Finish(cardNo) || !unit.commit()) {
+        CardWrites::MarkUnconfirmed(cardNo); // written, but the register could not say so
+        return DevResult::UpdateFailed;
+    }
+    CardWrites::Release(cardNo);
+    return 0;
 }
 
-template <typename Call> uint32_t withRetry(const CardDbChange& dbChange, Call call)
+template <typename Call>
+uint32_t withRetry(const CardDbChange& dbChange, int cardNo, CardWrites::Operation op, Call call)
 {
     Encoder& enc = TheEncoder();
     const QString port = DevicePortText();
+    // Not while a card job (or another window's retry question) uses the same reader.
+    QString refusal;
+    if (!TDeviceThread::claimPort(port, &refusal)) {
+        MsgBox::error(refusal);
+        return EncoderResult::Cancelled;
+    }
     enc.BeepLed_OpenDevice(port, ReaderType, 0);
     uint32_t rc = 0;
     for (;;) {
-        rc = attempt(dbChange, call);
+        rc = attempt(dbChange, cardNo, op, call);
         if (rc == 0 || rc == DevResult::UpdateFailed)
             break;
         enc.BeepLed(port, 10);
@@ -50,6 +86,7 @@ template <typename Call> uint32_t withRetry(const CardDbChange& dbChange, Call c
             break;
     }
     enc.BeepLed(port, rc == 0 ? 5 : 2);
+    TDeviceThread::releasePort(port);
     return rc;
 }
 } // namespace
@@ -81,10 +118,12 @@ int ShowCardError(QWidget* parent, uint32_t code)
 
 uint32_t EraseCardWithRetry(const QByteArray& keyData, uint32_t cardId, const CardDbChange& dbChange)
 {
-    return withRetry(dbChange, [&] { return TheEncoder().EraseKey(DevicePortText(), keyData, cardId); });
+    return withRetry(dbChange, cardNoOf(keyData), CardWrites::Erase,
+                     [&] { return TheEncoder().EraseKey(DevicePortText(), keyData, cardId); });
 }
 
 uint32_t ModifyCardWithRetry(const Encoder::IssueArgs& args, uint32_t cardId, const CardDbChange& dbChange)
 {
-    return withRetry(dbChange, [&] { return TheEncoder().ModifyKey(DevicePortText(), args, cardId); });
+    return withRetry(dbChange, cardNoOf(args.keyData), CardWrites::Modify,
+                     [&] { return TheEncoder().ModifyKey(DevicePortText(), args, cardId); });
 }

@@ -87,6 +87,8 @@ const Entry Statuses[] = {
     {7, QT_TRANSLATE_NOOP("CardVocabulary", "发卡注销")},
     {8, QT_TRANSLATE_NOOP("CardVocabulary", "退房注销")},
     {9, QT_TRANSLATE_NOOP("CardVocabulary", "注销卡注销")},
+    {20, QT_TRANSLATE_NOOP("CardVocabulary", "正在写卡")},
+    {21, QT_TRANSLATE_NOOP("CardVocabulary", "写卡未确认")},
 };
 
 const Entry Languages[] = {

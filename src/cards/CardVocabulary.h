@@ -1,5 +1,6 @@
 #pragma once
 #include "data/CardCodes.h" // GetCardCode / NewCardCode belong to this vocabulary too
+#include "data/CardWrites.h"
 
 #include <QList>
 #include <QString>
@@ -45,7 +46,9 @@ enum : int
     AutoErased = 6,
     Replaced = 7,
     CheckedOut = 8,
-    ByEraseCard = 9
+    ByEraseCard = 9,
+    Pending = CardWrites::PendingStatus,        // 20: a new card's row until the card is written
+    Unconfirmed = CardWrites::UnconfirmedStatus // 21: a write whose outcome nobody saw
 };
 }
 
@@ -75,7 +78,7 @@ CodeLabels CardTypeItems(); // 1..18
 
 QString CardStatusName(int status);
 int CardStatusFromName(const QString& label);
-CodeLabels CardStatusItems(); // 1..9
+CodeLabels CardStatusItems(); // 1..9, 20, 21
 
 // Caption of the device progress window: "发行%s" / "修改%s" / "注销%s" with the type label,
 // "读卡", "读记录"; empty for anything else.

@@ -142,10 +142,20 @@ public:
 
     QString lockNo() const { return text(OffLockNo, 8); }
     void setLockNo(const QString& s) { setText(OffLockNo, 8, s); }
-    QString holder() const { return text(OffHolder, 32); }
-    void setHolder(const QString& s) { setText(OffHolder, 32, s); }
-    QString idNo() const { return text(OffIdNo, 32); }
-    void setIdNo(const QString& s) { setText(OffIdNo, 32, s); }
+    // Holder and identity number: the record's fields keep what fits (whole characters);
+    // the text as typed stays beside them for the register.
+    QString holder() const { return m_holder.isNull() ? text(OffHolder, 32) : m_holder; }
+    void setHolder(const QString& s)
+    {
+        m_holder = s;
+        setText(OffHolder, 32, s);
+    }
+    QString idNo() const { return m_idNo.isNull() ? text(OffIdNo, 32) : m_idNo; }
+    void setIdNo(const QString& s)
+    {
+        m_idNo = s;
+        setText(OffIdNo, 32, s);
+    }
     QString roomText() const { return text(OffRoomText, 32); }
     void setRoomText(const QString& s) { setText(OffRoomText, 32, s); }
     int parkFlag() const { return uint8_t(m_bytes[OffParkFlag]); }
@@ -169,6 +179,7 @@ private:
     void setText(int o, int size, const QString& s);
 
     QByteArray m_bytes;
+    QString m_holder, m_idNo; // as typed (null: as the bytes say)
 };
 
 Q_DECLARE_METATYPE(IssueRecord)

@@ -8,6 +8,7 @@
 #include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "common/Messages.h"
+#include "data/CardWrites.h"
 #include "data/Parameters.h"
 #include "users/Rights.h"
 #include "users/Session.h"
@@ -48,6 +49,7 @@ struct CardRowInfo
 CardRowInfo lookUpCard(int cardNo, int nibble, bool withDetail)
 {
     CardRowInfo info;
+    CardWrites::ResolveOrphans(cardNo); // a write that died half-way is not a valid card
     Dataset& q = MYDATA->Q_Thread;
     const int rows = q.open(QStringLiteral("SELECT * FROM CardInfo WHERE CARDNO=?"), {cardNo});
     if (rows < 0) {
@@ -117,7 +119,7 @@ SqlStatement BuildCardInfoInsert(const IssueRecord& r, const QString& issuer)
     add("IDNO", r.idNo());
     add("ISSUER", issuer);
     add("ISSUETIME", now);
-    add("STATUS", CardStatus::Valid);
+    add("STATUS", CardStatus::Pending); // valid once the card is written
     switch (type) {
     case CardType::Parameter:
         addTime("STARTTIME", start);
@@ -238,18 +240,29 @@ bool TDeviceThread::portBusy(const QString& port)
     return busyPorts().contains(port);
 }
 
+bool TDeviceThread::claimPort(const QString& port, QString* refusal)
+{
+    QMutexLocker lock(&g_portsMutex);
+    if (busyPorts().contains(port)) {
+        if (refusal)
+            *refusal = busyText();
+        return false;
+    }
+    busyPorts().insert(port);
+    return true;
+}
+
+void TDeviceThread::releasePort(const QString& port)
+{
+    QMutexLocker lock(&g_portsMutex);
+    busyPorts().remove(port);
+}
+
 bool TDeviceThread::startJob(QString* refusal)
 {
-    {
-        QMutexLocker lock(&g_portsMutex);
-        if (busyPorts().contains(m_port)) {
-            if (refusal)
-                *refusal = busyText();
-            return false;
-        }
-        busyPorts().insert(m_port);
-        m_holdsPort = true;
-    }
+    if (!claimPort(m_port, refusal))
+        return false;
+    m_holdsPort = true;
     start();
     return true;
 }
@@ -282,8 +295,7 @@ void TDeviceThread::run()
     }
     dropPendingRow();
     if (m_holdsPort) {
-        QMutexLocker lock(&g_portsMutex);
-        busyPorts().remove(m_port);
+        releasePort(m_port);
         m_holdsPort = false;
     }
 }
@@ -338,8 +350,14 @@ void TDeviceThread::dropPendingRow()
     if (m_pendingCardNo <= 0)
         return;
     const int no = m_pendingCardNo;
-    // CardLock and the other detail rows go with it (ON DELETE CASCADE).
-    if (onMain([no] { return MYDATA->ExecSql(QStringLiteral("DELETE FROM CardInfo WHERE CARDNO=?"), {no}); }))
+    // CardLock, the other detail rows and the write mark go with it (ON DELETE CASCADE).
+    if (onMain([no] {
+            const bool ok =
+                MYDATA->ExecSql(QStringLiteral("DELETE FROM CardInfo WHERE CARDNO=? AND STATUS=?"),
+                                {no, CardStatus::Pending});
+            CardWrites::Release(no);
+            return ok;
+        }))
         m_pendingCardNo = 0;
 }
 
@@ -451,10 +469,14 @@ uint32_t TDeviceThread::CheckPresentedCard()
             status(DevMsg::CaptionResult, DevResult::QueryFailed);
             return DevResult::QueryFailed;
         }
-        if (row.found == 0 || row.status != CardStatus::Valid || (id != 0 && id != row.cardId))
+        // A card whose write nobody confirmed is still ours; its identifier may be unknown (0).
+        const bool unconfirmed = row.status == CardStatus::Unconfirmed;
+        if (row.found == 0 || (row.status != CardStatus::Valid && !unconfirmed) ||
+            (id != 0 && row.cardId != 0 && id != row.cardId))
             return BlankCard;
 
-        const QString valid = tr("此卡为有效%1！").arg(CardTypeName(row.type));
+        const QString valid = unconfirmed ? tr("此卡为未确认的%1！").arg(CardTypeName(row.type))
+                                          : tr("此卡为有效%1！").arg(CardTypeName(row.type));
         caption(valid);
         if (!row.eraseRight || row.type == CardType::System) {
             beep(2);
@@ -483,18 +505,34 @@ uint32_t TDeviceThread::CheckPresentedCard()
         uint32_t result = 0;
         for (;;) {
             rc = onMain([&]() -> uint32_t {
+                // The mark outlives a crash in the middle; the unit below does not.
+                if (!CardWrites::Begin(number, CardWrites::Erase))
+                    return RowNotUpdated;
+                CardWrites::Step("present-erase.marked");
                 Transaction unit(MYDATA);
                 if (!unit.ok() ||
                     !MYDATA->ExecSql(
                         QStringLiteral("UPDATE CardInfo SET STATUS=?,ERASER=?,ERASETIME=? WHERE CARDNO=?"),
-                        {CardStatus::Erased, CurrentFullName, Clock::now(), number}))
+                        {CardStatus::Erased, CurrentFullName, Clock::now(), number})) {
+                    unit.rollback();
+                    CardWrites::End(number);
                     return RowNotUpdated;
+                }
                 const uint32_t r = m_enc.EraseKeyNotInit(m_port, key, id);
-                if (r == 0 && !unit.commit())
+                if (r != 0) {
+                    unit.rollback();
+                    CardWrites::End(number);
+                    return r;
+                }
+                CardWrites::Step("present-erase.written");
+                if (!CardWrites::Finish(number) || !unit.commit()) {
+                    CardWrites::MarkUnconfirmed(number); // erased, but the register could not say so
                     return RowNotUpdated;
-                if (r == 0 && row.type == CardType::Guest)
+                }
+                CardWrites::Release(number);
+                if (row.type == CardType::Guest && !unconfirmed)
                     PostDataChanged(Msg::GuestCardErased, number);
-                return r;
+                return 0u;
             });
             if (rc == RowNotUpdated)
                 return NotBlank;
@@ -607,7 +645,13 @@ void TDeviceThread::IssueJob()
                         r.setBedNo(slot.bed);
                         r.setEraseNo(slot.erase);
                     }
-                    return unit.commit() ? int(Inserted) : int(InsertFailed);
+                    // Marked with this run as its writer in the same commit as the row.
+                    if (!CardWrites::Begin(number, CardWrites::Issue) || !unit.commit()) {
+                        unit.rollback();
+                        CardWrites::Release(number);
+                        return InsertFailed;
+                    }
+                    return int(Inserted);
                 });
                 if (outcome == Inserted)
                     break;
@@ -620,6 +664,7 @@ void TDeviceThread::IssueJob()
                     return;
             }
             m_pendingCardNo = number;
+            CardWrites::Step("issue.pending");
             if (hasHolderSlot(type)) {
                 // On the card the slot counts from 0; bit 7 marks a high bed.
                 r.setBedNo((bed > 0 ? (bed - 1) & 0xFF : 0) | (r.highBed() ? 0x80 : 0));
@@ -637,14 +682,20 @@ void TDeviceThread::IssueJob()
                 const uint32_t rc = m_enc.IssueKey(m_port, r.issueArgs(), &cardId);
                 m_job->result = rc;
                 if (rc == 0) {
-                    m_pendingCardNo = 0;
+                    CardWrites::Step("issue.written");
                     r.setCardId(cardId);
-                    onMain([&] {
-                        PostDataChanged(type == CardType::Guest ? Msg::GuestCardIssued
-                                                                : Msg::StaffCardChanged,
-                                        type == CardType::Guest ? number : 0);
-                        MYDATA->ExecSql(QStringLiteral("UPDATE CardInfo SET CARDID=? WHERE CARDNO=?"),
-                                        {CardIdColumnValue(cardId), number});
+                    // The row becomes valid with the card's identifier, and replaces what it
+                    // replaces, in one commit that also removes the write mark.
+                    const auto confirm = [&]() -> bool {
+                        Transaction unit(MYDATA);
+                        if (!unit.ok() ||
+                            !MYDATA->ExecSql(
+                                QStringLiteral(
+                                    "UPDATE CardInfo SET STATUS=?,CARDID=? WHERE CARDNO=? AND STATUS=?"),
+                                {CardStatus::Valid, CardIdColumnValue(cardId), number,
+                                 CardStatus::Pending}) ||
+                            MYDATA->RowsAffected() != 1)
+                            return false;
                         if ((type == CardType::Guest || type == CardType::Backup) && keyFlag == 3) {
                             // The older valid cards of the same slot in the same rooms are replaced.
                             MYDATA->ExecSql(
@@ -666,6 +717,30 @@ void TDeviceThread::IssueJob()
                                     QStringLiteral("UPDATE CardInfo SET ZXSTATUS=? WHERE CARDNO=?"),
                                     {CardStatus::ByEraseCard, r.linkCard()});
                         }
+                        if (!CardWrites::Finish(number) || !unit.commit())
+                            return false;
+                        CardWrites::Release(number);
+                        return true;
+                    };
+                    bool confirmed = false;
+                    for (;;) {
+                        confirmed = onMain(confirm);
+                        if (confirmed || m_cancel.load() ||
+                            deviceError(DevResult::UpdateFailed, DevMsg::RetryCancel) != DevMsg::Retry)
+                            break;
+                    }
+                    m_pendingCardNo = 0;
+                    if (!confirmed) {
+                        // Written, but the register could not say so: never valid, still
+                        // recognised when presented.
+                        onMain([number] { return CardWrites::MarkUnconfirmed(number); });
+                        return;
+                    }
+                    CardWrites::Step("issue.confirmed");
+                    onMain([&] {
+                        PostDataChanged(type == CardType::Guest ? Msg::GuestCardIssued
+                                                                : Msg::StaffCardChanged,
+                                        type == CardType::Guest ? number : 0);
                         return true;
                     });
                     step(1);

@@ -36,6 +36,10 @@ public:
 
     static QString busyText(); // "读卡器正在被其他窗口使用，请先结束那里的操作！"
     static bool portBusy(const QString& port);
+    // The busy guard of an encoder port, for card operations that run outside a worker (the
+    // retry helpers): false, with the text to show, while a job or another operation has it.
+    static bool claimPort(const QString& port, QString* refusal = nullptr);
+    static void releasePort(const QString& port);
 
     // How long the worker sleeps between two polls of the reader (200 ms).
     static constexpr int PollMs = 200;

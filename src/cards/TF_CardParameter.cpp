@@ -1,11 +1,13 @@
 #include "cards/TF_CardParameter.h"
 
-#include "common/BuildConfig.h"
-#include "common/Messages.h"
 #include "cards/CardErrors.h"
 #include "cards/DeviceJob.h"
 #include "cards/encoder/Encoder.h"
+#include "common/BuildConfig.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "common/Text.h"
+#include "data/CardWrites.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "ui_TF_CardParameter.h"
@@ -52,19 +54,11 @@ QStringList TF_CardParameter::PresetKeys()
 
 bool TF_CardParameter::ParseKeyText(const QString& text, QByteArray* key)
 {
-    QByteArray bytes(6, char(0xFF));
-    for (int i = 0; i < 6; ++i) {
-        const QString pair = text.mid(2 * i, 2);
-        if (pair.isEmpty())
-            return false;
-        for (const QChar c : pair)
-            if (!isxdigit(c.unicode()) || c.unicode() > 0x7F)
-                return false;
-        bytes[i] = char(pair.toInt(nullptr, 16));
-    }
-    if (key)
+    bool complete = false;
+    const QByteArray bytes = KeyBytesFromHex(text, &complete);
+    if (complete && key)
         *key = bytes;
-    return true;
+    return complete;
 }
 
 void TF_CardParameter::fillLists()
@@ -97,6 +91,7 @@ void TF_CardParameter::showEvent(QShowEvent* e)
 void TF_CardParameter::FormShow()
 {
     m_loading = true;
+    CardWrites::ResolveOrphans(); // a write that died half-way does not lock the settings
     bool ok = false;
     const int cards =
         MYDATA

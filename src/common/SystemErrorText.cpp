@@ -10,6 +10,7 @@ QString SystemErrorText(quint32 code)
         const char* text;
     };
     static const Entry table[] = {
+        {0, QT_TRANSLATE_NOOP("SystemError", "操作成功完成。")},
         {2, QT_TRANSLATE_NOOP("SystemError", "系统找不到指定的文件。")},
         {3, QT_TRANSLATE_NOOP("SystemError", "系统找不到指定的路径。")},
         {5, QT_TRANSLATE_NOOP("SystemError", "拒绝访问。")},

@@ -1,5 +1,7 @@
 #include "common/Text.h"
 
+#include <cctype>
+
 QString PadLeft(const QString& text, int length, const QString& fill)
 {
     QString s = text.trimmed();
@@ -20,16 +22,22 @@ QString PadRight(const QString& text, int length, const QString& fill)
     return s;
 }
 
-QByteArray KeyBytesFromHex(const QString& text)
+QByteArray KeyBytesFromHex(const QString& text, bool* complete)
 {
     QByteArray key(6, char(0xFF));
+    bool all = true;
     for (int i = 0; i < 6; ++i) {
+        // The pair at 2i: two digits, or the last digit alone at the end of the text.
         const QString pair = text.mid(i * 2, 2);
-        bool ok = false;
-        const int v = pair.toInt(&ok, 16);
-        if (ok && pair.length() == 2)
-            key[i] = char(v);
+        bool hex = !pair.isEmpty();
+        for (QChar c : pair)
+            hex = hex && c.unicode() < 0x80 && isxdigit(c.unicode());
+        if (hex)
+            key[i] = char(pair.toInt(nullptr, 16));
+        all = all && hex;
     }
+    if (complete)
+        *complete = all;
     return key;
 }
 

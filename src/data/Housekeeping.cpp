@@ -3,6 +3,7 @@
 
 #include "common/Clock.h"
 #include "common/Feedback.h"
+#include "data/CardWrites.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Parameters.h"
@@ -69,6 +70,7 @@ QList<qint64> AutoEraseExpiredGuestCards(const QString& eraserFullName)
         return erased;
     }
     g_deferredSlot = QDateTime();
+    CardWrites::ResolveOrphans(); // a write that died half-way is not a card to erase
 
     const QString now = SqlNow();
     Dataset& q = db->q_autoerase;

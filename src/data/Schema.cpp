@@ -197,6 +197,14 @@ QList<Table> catalogue()
     t << Table{"CardDoor", {{"CARDNO", 'I', 0, 0}, {"DOORID", 'S', 0, 0}}, 0, {cascade},
                {"IX_CardDoor_CARD (CARDNO)", "IX_CardDoor_DOOR (DOORID)"}};
     t << Table{"CardLift", {{"CARDNO", 'I', 0, 0}, {"FLOOR", 'S', 0, 0}}, 0, {cascade}, {"IX_CardLift (CARDNO)"}};
+    // Card writes in progress: a row from just before the encoder writes a card until the
+    // register has been brought in line with it (see data/CardWrites).
+    t << Table{"CardWriting",
+               {{"CARDNO", 'I', 0, 0, "NOT NULL"}, {"OPERATION", 'S', 0, 0}, {"WRITER", 'T', 64, 0},
+                {"STARTTIME", 'D', 0, 0}},
+               0,
+               {cascade},
+               {"UNIQUE IX_CardWriting (CARDNO)"}};
     t << Table{"CardShift", {{"CARDNO", 'I', 0, 0}, {"SHIFTID", 'S', 0, 0}}, 0, {cascade}, {"IX_CardShift (CARDNO)"}};
     t << Table{"DELETECARD", {{"CARDNO", 'I', 0, 0}, {"DELETEDATE", 'D', 0, 0}}, 0, {},
                {"IX_DELETECARD (DELETEDATE,CARDNO)", "IX_DELETECARD_CARD (CARDNO)"}};
@@ -318,6 +326,16 @@ const Column* findColumn(const Table& t, const char* name)
     return nullptr;
 }
 
+// "CREATE [UNIQUE] INDEX name ON table (cols)" from a catalogue entry "[UNIQUE ]name (cols)".
+QString indexStatement(const Table& t, const QString& ix)
+{
+    const bool unique = ix.startsWith(QLatin1String("UNIQUE "));
+    const QString rest = unique ? ix.mid(7) : ix;
+    const int sp = rest.indexOf(QLatin1Char(' '));
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 %4")
+        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), rest.left(sp), QLatin1String(t.name), rest.mid(sp + 1));
+}
+
 QString addColumn(bool pg, const char* table, const char* column)
 {
     const QList<Table> all = catalogue();
@@ -328,6 +346,21 @@ QString addColumn(bool pg, const char* table, const char* column)
 }
 
 } // namespace
+
+void Schema::EnsureLaterTables(TMYDATA* db)
+{
+    const QList<Table> all = catalogue();
+    for (const char* name : {"CardWriting"}) {
+        bool ok = false;
+        db->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(QLatin1String(name)), {}, &ok);
+        if (ok)
+            continue;
+        const Table* t = findTable(all, name);
+        db->ExecSql(createTable(*t, db->IsPostgres(), CurrentVersion));
+        for (const QString& ix : t->indexes)
+            db->ExecSql(indexStatement(*t, ix));
+    }
+}
 
 QStringList Schema::TableNames()
 {
@@ -347,14 +380,8 @@ QStringList Schema::CreateStatements(bool pg, int version)
     for (const Table& t : all) {
         if (t.since > version)
             continue;
-        for (const QString& ix : t.indexes) {
-            const bool unique = ix.startsWith(QLatin1String("UNIQUE "));
-            const QString rest = unique ? ix.mid(7) : ix;
-            const int sp = rest.indexOf(QLatin1Char(' '));
-            out << QStringLiteral("CREATE %1INDEX %2 ON %3 %4")
-                       .arg(unique ? QStringLiteral("UNIQUE ") : QString(), rest.left(sp), QLatin1String(t.name),
-                            rest.mid(sp + 1));
-        }
+        for (const QString& ix : t.indexes)
+            out << indexStatement(t, ix);
     }
     return out;
 }
@@ -461,6 +488,7 @@ bool UpgradeSchema()
         version = db->q_version.toInt(QStringLiteral("DBVER"));
     }
     db->q_version.close();
+    Schema::EnsureLaterTables(db);
     if (version >= Schema::CurrentVersion)
         return true;
     // Every step is best-effort: a change that is already there fails and is skipped.

@@ -19,6 +19,9 @@ bool CreateAll(TMYDATA* db, int version = CurrentVersion);
 // The upgrade statements that run when the stored version is below `below`.
 QStringList LadderStep(bool postgres, int below);
 QStringList TableNames();
+// Tables added without a version step (the stored version stays what other stations
+// expect): created when a database of the current version lacks them.
+void EnsureLaterTables(TMYDATA* db);
 } // namespace Schema
 
 // Runs once per start before SysPara is read: stamps an empty Version table, brings an

@@ -2,6 +2,7 @@
 
 #include "common/BuildConfig.h"
 #include "common/Text.h"
+#include "data/CardWrites.h"
 #include "data/Database.h"
 
 #include <QHash>
@@ -212,6 +213,7 @@ GenerateResult InsertGeneratedLock(const QString& lockNo, int kind, int floorId,
 
 int ValidCardsForLock(int lockId)
 {
+    CardWrites::ResolveOrphans(); // a write that died half-way is not a valid card
     return countOf(
         QStringLiteral("SELECT COUNT(*) FROM CardLock,CardInfo WHERE CardLock.CARDNO=CardInfo.CARDNO "
                        "AND CardInfo.STATUS=1 AND CardLock.LOCKID=?"),
@@ -420,10 +422,12 @@ bool LoadAvailableRooms(int floorId, int typeId, bool leaveOutOccupied, QList<Li
         sql += QStringLiteral(" AND RoomType.TYPEID=?");
         args << typeId;
     }
-    if (leaveOutOccupied)
+    if (leaveOutOccupied) {
+        CardWrites::ResolveOrphans();
         sql += QStringLiteral(
             " AND Room.LOCKID NOT IN (SELECT CardLock.LOCKID FROM CardLock,CardInfo "
             "WHERE CardLock.CARDNO=CardInfo.CARDNO AND CardInfo.STATUS=1 AND CardInfo.CARDTYPE=9)");
+    }
     sql += QStringLiteral(" ORDER BY Room.LOCKNO");
     return readRooms(sql, args, out);
 }

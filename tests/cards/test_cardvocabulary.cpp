@@ -139,7 +139,7 @@ private slots:
             QCOMPARE(types.at(i).code, i + 1);
             QCOMPARE(types.at(i).label, CardTypeName(i + 1));
         }
-        QCOMPARE(CardStatusItems().size(), 9);
+        QCOMPARE(CardStatusItems().size(), 11); // 1..9, being written, unconfirmed
         QCOMPARE(ReaderModelItems().size(), 8);
         QCOMPARE(DoorModeItems().first().code, 0);
         QCOMPARE(LiftKindItems().last().code, 4);

@@ -1,11 +1,11 @@
 #include "cards/guest/GuestCardChange.h"
 
-#include "common/Messages.h"
 #include "cards/CardErrors.h"
 #include "cards/CardNumbers.h"
 #include "cards/CardVocabulary.h"
 #include "cards/guest/GuestIssue.h"
 #include "common/Clock.h"
+#include "common/Messages.h"
 #include "data/Database.h"
 #include "users/Session.h"
 
@@ -55,6 +55,11 @@ QList<int> sortedLocks(const IssueRecord& r)
 }
 } // namespace
 
+bool CardChangeable(int status)
+{
+    return status == CardStatus::Valid || status == CardStatus::Unconfirmed;
+}
+
 QString CardStatusText(int cardNo)
 {
     const int status =
@@ -73,7 +78,7 @@ GuestChangeResult ModifyGuestCard(const ReadResult& read, const IssueRecord& r, 
         res.message = QueryErrorText();
         return res;
     }
-    if (rows == 0 || row.toInt(QStringLiteral("STATUS")) != CardStatus::Valid) {
+    if (rows == 0 || !CardChangeable(row.toInt(QStringLiteral("STATUS")))) {
         res.outcome = GuestChangeResult::NotValid;
         res.message = CardStatusText(cardNo);
         return res;
@@ -100,11 +105,14 @@ GuestChangeResult ModifyGuestCard(const ReadResult& read, const IssueRecord& r, 
 
     bool stale = false, noSlot = false;
     const CardDbChange change = [&] {
-        if (!exec(QStringLiteral(
-                      "UPDATE CardInfo SET HOLDER=?,IDNO=?,MODIFIER=?,MODIFYTIME=?,EDITFLAG=0,KEYFLAG=?,"
-                      "NOFLAG=?,UNLOCKFLAG=?,LIFTFLAG=?,PARKFLAG=?,ENDTIME=? WHERE CARDNO=? AND STATUS=1"),
-                  {holder.trimmed(), idNo.trimmed(), CurrentFullName, Clock::now(), keyFlag, r.noFlag(),
-                   r.unlockFlag(), r.liftFlag(), r.parkFlag(), r.endTime(), cardNo}))
+        if (!exec(
+                QStringLiteral(
+                    "UPDATE CardInfo SET HOLDER=?,IDNO=?,MODIFIER=?,MODIFYTIME=?,EDITFLAG=0,KEYFLAG=?,"
+                    "NOFLAG=?,UNLOCKFLAG=?,LIFTFLAG=?,PARKFLAG=?,ENDTIME=?,STATUS=?,CARDID=?,ERASETIME=NULL "
+                    "WHERE CARDNO=? AND STATUS IN (?,?)"),
+                {holder.trimmed(), idNo.trimmed(), CurrentFullName, Clock::now(), keyFlag, r.noFlag(),
+                 r.unlockFlag(), r.liftFlag(), r.parkFlag(), r.endTime(), CardStatus::Valid,
+                 CardIdColumnValue(read.cardId), cardNo, CardStatus::Valid, CardStatus::Unconfirmed}))
             return false;
         if (MYDATA->RowsAffected() == 0) {
             stale = true; // erased, lost or replaced since it was read
@@ -158,8 +166,9 @@ GuestChangeResult CheckOutGuestCard(const ReadResult& read)
     bool stale = false;
     const CardDbChange change = [&] {
         if (!exec(QStringLiteral(
-                      "UPDATE CardInfo SET STATUS=?,ERASER=?,ERASETIME=? WHERE CARDNO=? AND STATUS=1"),
-                  {CardStatus::Erased, CurrentFullName, Clock::now(), cardNo}))
+                      "UPDATE CardInfo SET STATUS=?,ERASER=?,ERASETIME=? WHERE CARDNO=? AND STATUS IN (?,?)"),
+                  {CardStatus::Erased, CurrentFullName, Clock::now(), cardNo, CardStatus::Valid,
+                   CardStatus::Unconfirmed}))
             return false;
         stale = MYDATA->RowsAffected() == 0;
         return !stale;

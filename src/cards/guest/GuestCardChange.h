@@ -31,5 +31,9 @@ GuestChangeResult ModifyGuestCard(const ReadResult& read, const IssueRecord& r, 
 // "退卡": marks the card checked out (status 3) and erases it. Posts 0x8902.
 GuestChangeResult CheckOutGuestCard(const ReadResult& read);
 
+// A card that modify and check-out may write: valid, or one whose last write nobody
+// confirmed (rewriting or erasing it brings card and register in line again).
+bool CardChangeable(int status);
+
 // "此卡状态是%s！" for the card's current status.
 QString CardStatusText(int cardNo);

@@ -7,6 +7,7 @@
 #include "common/Messages.h"
 #include "common/Text.h"
 #include "data/CardCodes.h"
+#include "data/CardWrites.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "users/Rights.h"
@@ -99,6 +100,7 @@ Chain lockChain(const QString& lockNo, QList<int>* out)
 // Whether the room has a valid guest card other than exceptCardNo; -1 when the query fails.
 int hasGuest(const QString& lockNo, int exceptCardNo)
 {
+    CardWrites::ResolveOrphans(); // a write that died half-way does not make a guest
     return MYDATA->OpenTmp(
         QStringLiteral(
             "SELECT Room.LOCKID FROM Room,CardInfo,CardLock WHERE Room.LOCKID=CardLock.LOCKID "
@@ -163,6 +165,7 @@ QString GuestRoomNumber(const QString& typed)
 
 int ValidGuestCardsOfLock(int lockId)
 {
+    CardWrites::ResolveOrphans();
     bool ok = false;
     const QVariant v =
         MYDATA->Scalar(QStringLiteral("SELECT COUNT(*) AS KEYCOUNT FROM CardInfo WHERE STATUS=1 AND "

@@ -147,7 +147,7 @@ void Tf_guestcard::updateButtons()
     const int mode = m_hasCard ? m_read.mode : ReadMode::Plain;
     B_ISSUE->setEnabled(HasCardRight(CardType::Guest, CardRight::Issue) && mode == ReadMode::Plain);
     B_MODIFY->setEnabled(HasCardRight(CardType::Guest, CardRight::Modify) && m_hasCard &&
-                         m_cardStatus == CardStatus::Valid);
+                         CardChangeable(m_cardStatus));
     B_ERASE->setEnabled(HasCardRight(CardType::Guest, CardRight::Erase) && m_hasCard &&
                         mode == ReadMode::Plain);
 }
@@ -265,6 +265,11 @@ void Tf_guestcard::B_MODIFYClick()
         MsgBox::info(b.message, this);
         return;
     }
+    if (b.records.size() != 1) {
+        // One card is changed: its rooms go onto it together, or not at all.
+        MsgBox::info(tr("改卡只能写一张卡：多间客房请勾选“一卡多房”！"), this);
+        return;
+    }
     const GuestChangeResult res =
         ModifyGuestCard(m_read, b.records.first(), ed_holder->text(), ed_idno->text());
     switch (res.outcome) {
@@ -368,7 +373,8 @@ void Tf_guestcard::showCard(const ReadResult& card)
     m_breakfast = row.breakfast;
     if (cb_zc_num->isEnabled())
         cb_zc_num->setCurrentIndex(cb_zc_num->findData(row.breakfast));
-    ck_family->setChecked(false);
+    // A card for several rooms is a family card: a change keeps all its rooms on one card.
+    ck_family->setChecked(rooms.size() > 1 && ck_family->isEnabled());
     updateButtons();
 }
 

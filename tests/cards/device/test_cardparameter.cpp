@@ -1,4 +1,5 @@
 #include "DeviceFixture.h"
+#include "LockConfigLoader.h"
 #include "cards/TF_CardParameter.h"
 #include "common/SystemErrorText.h"
 
@@ -143,6 +144,37 @@ private slots:
         QCOMPARE(key, QByteArray::fromHex("A0A1A2A3A4A5"));
         QVERIFY(!TF_CardParameter::ParseKeyText(" 0A1A2A3A4A5", &key));
         QVERIFY(!TF_CardParameter::ParseKeyText("+1A1A2A3A4A5", &key));
+    }
+
+    // The dialog, the parameters and lockcard read a key text the same way, so cards written
+    // after a save stay readable before and after the next reload.
+    void oneReadingOfKeyTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("accepted"); // by the dialog
+        QTest::newRow("twelve digits") << "A0A1A2A3A4A5" << QByteArray::fromHex("A0A1A2A3A4A5") << true;
+        QTest::newRow("lower case") << "b0b1b2b3b4b5" << QByteArray::fromHex("B0B1B2B3B4B5") << true;
+        QTest::newRow("eleven: the last digit alone") << "A0A1A2A3A4A" << QByteArray::fromHex("A0A1A2A3A40A")
+                                                      << true;
+        QTest::newRow("ten: sixth pair missing") << "A0A1A2A3A4" << QByteArray::fromHex("A0A1A2A3A4FF") << false;
+        QTest::newRow("not hex") << "12G4A2A3A4A5" << QByteArray::fromHex("12FFA2A3A4A5") << false;
+        QTest::newRow("sign") << "+1A1A2A3A4A5" << QByteArray::fromHex("FFA1A2A3A4A5") << false;
+        QTest::newRow("empty") << "" << QByteArray(6, char(0xFF)) << false;
+    }
+    void oneReadingOfKeyTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, accepted);
+        QByteArray dialog;
+        QCOMPARE(TF_CardParameter::ParseKeyText(text, &dialog), accepted);
+        if (accepted)
+            QCOMPARE(dialog, bytes);
+        QVERIFY(MYDATA->ExecSql(QStringLiteral("UPDATE LockPara SET KEYSTR=?"), {text}));
+        QVERIFY(LoadParameters());
+        QCOMPARE(CardKey, bytes);
+        QCOMPARE(LockConfigLoader::parseKey(text), bytes);
     }
 };
 

@@ -74,6 +74,7 @@ private slots:
         QTest::newRow("unknown 81") << 0x81200005u << "未知错误！";
         QTest::newRow("system 5") << 5u << SystemErrorText(5);
         QTest::newRow("cancelled") << 1223u << SystemErrorText(1223);
+        QTest::newRow("success, not an error") << 0u << "操作成功完成。";
     }
     void errorTexts()
     {
@@ -160,7 +161,9 @@ private slots:
         QCOMPARE(CardLayout::u32(b, 440), 3u);
         QCOMPARE(CardLayout::u16(b, 704 + 14), uint16_t(0x1234));
         // Texts stay zero-terminated and whole characters.
-        QCOMPARE(r.holder(), QStringLiteral("张三丰张三丰张三丰张"));
+        // Texts in the record stay zero-terminated and whole characters; the typed text stays whole.
+        QCOMPARE(r.holder(), QStringLiteral("张三丰张三丰张三丰张三丰"));
+        QCOMPARE(IssueRecord(b).holder(), QStringLiteral("张三丰张三丰张三丰张"));
         QCOMPARE(b.at(744 + 31), '\0');
         QCOMPARE(r.roomText(), QStringLiteral("101"));
         // The encoder arguments are the record's bytes.
@@ -211,12 +214,42 @@ private slots:
         r.setHolder(QStringLiteral("O'Hara; DROP TABLE CardInfo; --"));
         const SqlStatement s = BuildCardInfoInsert(r, QStringLiteral("李'四"));
         QVERIFY2(MYDATA->ExecSql(s.sql, s.args), qPrintable(MYDATA->LastProviderError()));
-        QCOMPARE(rig->scalar(
-                     "SELECT COUNT(*) FROM CardInfo WHERE CARDNO=70 AND CARDTYPE=? AND STATUS=1 AND HOLDER=? "
-                     "AND ISSUER=? AND " +
-                         check,
-                     {type, r.holder(), QStringLiteral("李'四")}),
-                 1);
+        QCOMPARE(
+            rig->scalar(
+                // Inserted as being written: valid only once the card is.
+                "SELECT COUNT(*) FROM CardInfo WHERE CARDNO=70 AND CARDTYPE=? AND STATUS=20 AND HOLDER=? "
+                "AND ISSUER=? AND " +
+                    check,
+                {type, r.holder(), QStringLiteral("李'四")}),
+            1);
+    }
+
+    // Names that do not fit the record's 31 bytes: the record's copy is cut at a character
+    // boundary, the register keeps the name as typed.
+    void namesKeptWholeInTheRegister_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("inRecord");
+        QTest::newRow("fits") << "张三" << "张三";
+        QTest::newRow("31 bytes") << "张三丰张三丰张三丰张a" << "张三丰张三丰张三丰张a";
+        QTest::newRow("a character across the end") << "ab张三丰张三丰张三丰张" << "ab张三丰张三丰张三丰";
+        QTest::newRow("20 characters") << "欧阳张三丰欧阳张三丰欧阳张三丰欧阳张三丰" << "欧阳张三丰欧阳张三丰";
+        QTest::newRow("surrogate pair across the end")
+            << QString("张三丰张三丰张三丰张") + QString::fromUcs4(U"\U0001F600") << "张三丰张三丰张三丰张";
+    }
+    void namesKeptWholeInTheRegister()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, inRecord);
+        IssueRecord r;
+        r.setCardType(CardType::Guest);
+        r.setCardNo(71);
+        r.setHolder(name);
+        QCOMPARE(IssueRecord(r.bytes()).holder(), inRecord);
+        QVERIFY(IssueRecord(r.bytes()).holder().toUtf8().size() <= 31);
+        const SqlStatement s = BuildCardInfoInsert(r, QStringLiteral("测试员"));
+        QVERIFY2(MYDATA->ExecSql(s.sql, s.args), qPrintable(MYDATA->LastProviderError()));
+        QCOMPARE(MYDATA->Scalar("SELECT HOLDER FROM CardInfo WHERE CARDNO=71").toString(), name);
     }
 
     void detailRowsByType_data()

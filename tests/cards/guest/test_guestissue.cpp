@@ -1,4 +1,5 @@
 #include "GuestFixture.h"
+#include "cards/TDeviceThread.h"
 #include "cards/guest/GuestCardChange.h"
 #include "common/DateStamp.h"
 
@@ -518,6 +519,37 @@ private slots:
         QCOMPARE(CheckOutGuestCard(card).outcome, GuestChangeResult::EncoderFailed);
         QCOMPARE(rig->status(card.cardNo), int(CardStatus::Valid));
         QVERIFY(rig->opens(101, uids[0], inStay));
+    }
+
+    // While a card job holds the reader, modify and check-out wait their turn: told, nothing written.
+    void changesWaitWhileTheReaderIsBusy_data()
+    {
+        QTest::addColumn<bool>("checkOut");
+        QTest::newRow("modify") << false;
+        QTest::newRow("check-out") << true;
+    }
+    void changesWaitWhileTheReaderIsBusy()
+    {
+        QFETCH(bool, checkOut);
+        const QList<uint32_t> uids = rig->issue(guestInput({{"0101", 1}}, end));
+        const ReadResult card = rig->read(uids[0]);
+        GuestIssueInput in = guestInput({{"0101", 1}}, end.addDays(1));
+        in.modify = true;
+        in.exceptCardNo = card.cardNo;
+        const GuestBuild b = BuildGuestRecords(in, {});
+        QVERIFY(TDeviceThread::claimPort(DevicePortText())); // another window's job
+        MsgBox::clearShown();
+        const GuestChangeResult res =
+            checkOut ? CheckOutGuestCard(card)
+                     : ModifyGuestCard(card, b.records.first(), QStringLiteral("李四"), QString());
+        TDeviceThread::releasePort(DevicePortText());
+        QCOMPARE(res.outcome, GuestChangeResult::EncoderFailed);
+        QCOMPARE(MsgBox::shownTexts(), QStringList{TDeviceThread::busyText()});
+        QCOMPARE(rig->status(card.cardNo), int(CardStatus::Valid));
+        QVERIFY(rig->opens(101, uids[0], inStay));
+        QVERIFY(!rig->opens(101, uids[0], afterEnd));
+        // Free again: the change runs.
+        QCOMPARE(CheckOutGuestCard(card).outcome, GuestChangeResult::Done);
     }
 
     void familyCardOpensEveryLock()

@@ -233,6 +233,7 @@ private slots:
                  int(CardStatus::Erased));
         QVERIFY(!w.hasCard());
         QVERIFY(MsgBox::shownTexts().contains(QStringLiteral("是否注销此客人卡？")));
+        QCOMPARE(MsgBox::lastText(), QStringLiteral("操作成功完成。")); // success, not "系统错误 0。"
     }
 
     void refusalsStopBeforeTheEncoder_data()
@@ -294,9 +295,35 @@ private slots:
         QCOMPARE(rig->scalar(QStringLiteral("SELECT COUNT(*) FROM CardInfo WHERE CARDNO=? AND ENDTIME=?"),
                              {card.cardNo, w.departure()}),
                  1);
+        QCOMPARE(MsgBox::lastText(), QStringLiteral("操作成功完成。"));
         QCOMPARE(w.readCard().mode, int(ReadMode::Plain));
         QVERIFY(w.issueButton()->isEnabled());
         QVERIFY(rig->opens(101, uids[0], now.addDays(3)));
+    }
+
+    // A family card read for a continued stay keeps all its rooms, on the card and in the register.
+    void familyCardContinueStayKeepsItsRooms()
+    {
+        GuestIssueInput in = guestInput({{"0101", 1}, {"0301", 1}}, now.addDays(1));
+        in.family = true;
+        const QList<uint32_t> uids = rig->issue(in);
+        QCOMPARE(uids.size(), 1);
+        ReadResult card = rig->read(uids[0]);
+        card.mode = ReadMode::ContinueStay;
+        Tf_guestcard w;
+        WindowMessage m(Msg::OpenCardForm, CardType::Guest, 0, QVariant::fromValue(card));
+        QCoreApplication::sendEvent(&w, &m);
+        QVERIFY(w.familyBox()->isChecked());
+        w.daysBox()->setValue(4);
+        MsgBox::setNextAnswer(QMessageBox::Yes);
+        w.B_MODIFYClick();
+        QCOMPARE(MsgBox::lastText(), QStringLiteral("操作成功完成。"));
+        QCOMPARE(rig->scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM CardLock WHERE CARDNO=? AND LOCKID IN (101,301)"),
+                     {card.cardNo}),
+                 2);
+        for (int lock : {101, 301})
+            QVERIFY2(rig->opens(lock, uids[0], now.addDays(3)), qPrintable(QString::number(lock)));
     }
 
     void issueRequestFillsTheWindow()
