@@ -666,6 +666,64 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>RecordStore</name>
+    <message>
+        <source>正在更新开门数据...</source>
+        <translation>Updating the opening records...</translation>
+    </message>
+</context>
+<context>
+    <name>RecordTexts</name>
+    <message>
+        <source>进入会议状态</source>
+        <translation>Meeting mode on</translation>
+    </message>
+    <message>
+        <source>退出会议状态</source>
+        <translation>Meeting mode off</translation>
+    </message>
+    <message>
+        <source>进入终止状态</source>
+        <translation>Stop mode on</translation>
+    </message>
+    <message>
+        <source>退出终止状态</source>
+        <translation>Stop mode off</translation>
+    </message>
+    <message>
+        <source>门锁</source>
+        <translation>Door lock</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Passage</translation>
+    </message>
+    <message>
+        <source>停车场入口</source>
+        <translation>Car park entrance</translation>
+    </message>
+    <message>
+        <source>停车场出口</source>
+        <translation>Car park exit</translation>
+    </message>
+    <message>
+        <source>停车场</source>
+        <translation>Car park</translation>
+    </message>
+    <message>
+        <source>电梯</source>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>进入常开</source>
+        <translation>Normally open on</translation>
+    </message>
+    <message>
+        <source>退出常开</source>
+        <translation>Normally open off</translation>
+    </message>
+</context>
+<context>
     <name>ReportForm</name>
     <message>
         <source>制表人：%1</source>
