@@ -1767,6 +1767,25 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>TF_ReadQueryCard</name>
+    <message>
+        <source>正在处理数据...</source>
+        <translation>Processing the data...</translation>
+    </message>
+    <message>
+        <source>读数据卡</source>
+        <translation>Read Data Card</translation>
+    </message>
+    <message>
+        <source>正在连接智能卡设备</source>
+        <translation>Connecting to the card device</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TF_SELECOLUMN</name>
     <message>
         <source>报表选项</source>
@@ -2509,6 +2528,89 @@ Create the system database again?</translation>
     <message>
         <source>是否注销此%1？</source>
         <translation>Erase this %1?</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_keyrecord</name>
+    <message>
+        <source>读卡次序</source>
+        <translation>Read no.</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>房号/通道</source>
+        <translation>Room/passage</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>记录状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation>Raw data</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>查询数据失败！</source>
+        <translation>Reading data failed!</translation>
+    </message>
+    <message>
+        <source>卡上记录</source>
+        <translation>Card Records</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Query</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>卡    型</source>
+        <translation>Card type</translation>
+    </message>
+    <message>
+        <source>卡    号</source>
+        <translation>Card no.</translation>
+    </message>
+    <message>
+        <source>卡 状 态</source>
+        <translation>Card status</translation>
+    </message>
+    <message>
+        <source>持 卡 人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>房号/区域</source>
+        <translation>Rooms/zone</translation>
+    </message>
+    <message>
+        <source>卡次</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>开门时间从</source>
+        <translation>Opened from</translation>
+    </message>
+    <message>
+        <source>到</source>
+        <translation>to</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,8 @@
 #include "property/Tf_roomtype.h"
 #include "reports/Tf_breakfast.h"
 #include "reports/Tf_loginlog.h"
+#include "records/TF_ReadQueryCard.h"
+#include "records/Tf_keyrecord.h"
 #include "users/TF_ChangePassword.h"
 
 #include <QHash>
@@ -99,4 +101,6 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::BreakfastStats, [](QWidget* p) { return new Tf_zctj(p); });
     RegisterWindow(WindowKind::BreakfastQuery, [](QWidget* p) { return new Tf_zccx(p); });
     RegisterWindow(WindowKind::StaffCards, [](QWidget* p) { return new Tf_managecard(p); });
+    RegisterWindow(WindowKind::DataCard, [](QWidget* p) { return new TF_ReadQueryCard(p); });
+    RegisterWindow(WindowKind::CardRecords, [](QWidget* p) { return new Tf_keyrecord(p); });
 }
