@@ -2612,6 +2612,30 @@ Create the system database again?</translation>
         <source>到</source>
         <translation>to</translation>
     </message>
+    <message>
+        <source>开门记录报表</source>
+        <translation>Opening Records</translation>
+    </message>
+    <message>
+        <source>开门顺序</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>开门时间</source>
+        <translation>Opened at</translation>
+    </message>
+    <message>
+        <source>记录统计：</source>
+        <translation>Records: </translation>
+    </message>
+    <message>
+        <source>开门记录报表（%1）</source>
+        <translation>Opening Records (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Tf_loginlog</name>

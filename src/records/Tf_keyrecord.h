@@ -1,23 +1,16 @@
 #pragma once
 #include "records/CardLogQuery.h"
+#include "reports/TQueryForm.h"
 
-#include <QWidget>
-
-class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QStandardItemModel;
-class QStatusBar;
-class QTableView;
 
 // "卡上记录": the records a master, floor, cleaning, maintenance, staff, lift or department card
 // carried, as stored from its log. The main window opens it (or brings it forward) with
 // WM_OPEN_RECORD_FORM whose lParam is the card number; the window then shows that card's
-// newest read. The rows keep the order of the card (newest read first); titles do not sort.
-class Tf_keyrecord : public QWidget
+// newest read. The rows keep the card's order (newest read first); titles do not sort.
+class Tf_keyrecord : public TQueryForm
 {
     Q_OBJECT
 public:
@@ -26,27 +19,21 @@ public:
     int cardNo() const { return m_cardNo; }
     // Takes the card: refills the panel and the read choice, then queries.
     void showCard(int cardNo);
+    ReportDef reportDef() const override;
+    QString exportTitle() const override;
 
-    // The grid's columns: caption and width.
-    struct Column
-    {
-        const char* caption;
-        int width;
-    };
-    static const QList<Column>& columns();
+    QComboBox* readChoice() const { return CB_READ; }
+    TDateRange* openTimeRange() const { return DT_OPEN; }
+    QString panelText(const char* field) const;
 
 protected:
     bool event(QEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    void addConditions(QueryConditions& conditions) const override;
+    void retranslateFilters() override;
 
 private:
-    void b_queryClick();
     void fillReadChoice();
-    void updateStatus();
-    void retranslateUi();
 
-    QPushButton* b_query;
-    QPushButton* bexit;
     QLabel* lb_type;
     QLabel* lb_cardNo;
     QLabel* lb_status;
@@ -59,13 +46,7 @@ private:
     QLineEdit* E_ZONES;
     QLabel* lb_read;
     QComboBox* CB_READ;
-    QCheckBox* CK_OPENTIME;
-    QDateEdit* D_FROM;
-    QLabel* lb_to;
-    QDateEdit* D_TO;
-    QTableView* DBGrid1;
-    QStandardItemModel* m_model;
-    QStatusBar* StatusBar1;
+    TDateRange* DT_OPEN;
+    CardLogQuery::CardPanel m_panel;
     int m_cardNo = 0;
-    bool m_queried = false;
 };

@@ -27,16 +27,17 @@ class TestKeyRecord : public QObject
     const QDateTime day1 = QDateTime(QDate(2026, 5, 1), QTime(9, 0));
     const QDateTime day2 = QDateTime(QDate(2026, 5, 2), QTime(9, 0));
 
-    template <class T> T* find(QWidget& w, const char* name) { return w.findChild<T*>(QLatin1String(name)); }
     QStringList column(Tf_keyrecord& w, int c)
     {
-        auto* grid = find<QTableView>(w, "DBGrid1");
+        QAbstractItemModel* m = w.grid()->model();
+        while (m->canFetchMore({}))
+            m->fetchMore({});
         QStringList out;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            out << grid->model()->index(r, c).data().toString();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, c).data().toString();
         return out;
     }
-    QString field(Tf_keyrecord& w, const char* name) { return find<QLineEdit>(w, name)->text(); }
+    QString field(Tf_keyrecord& w, const char* name) { return w.panelText(name); }
 
 private slots:
     void initTestCase()
@@ -92,7 +93,7 @@ private slots:
         Tf_keyrecord w;
         WindowMessage open(Msg::OpenRecordForm, 2, 5);
         QCoreApplication::sendEvent(&w, &open);
-        auto* reads = find<QComboBox>(w, "CB_READ");
+        auto* reads = w.readChoice();
         QCOMPARE(reads->count(), 3);
         QCOMPARE(reads->itemText(0), QStringLiteral("全部"));
         QVERIFY(reads->itemText(1).startsWith(QStringLiteral("02 - 2026-05-03 10:00:00")));
@@ -100,21 +101,42 @@ private slots:
         QCOMPARE(column(w, 5), (QStringList{"退出常开", "进入常开", ""}));
         QCOMPARE(column(w, 3), (QStringList{"0101", "0101", "0101"}));
         QCOMPARE(column(w, 2).first(), QStringLiteral("门锁"));
-        QCOMPARE(find<QStatusBar>(w, "StatusBar1")->currentMessage(),
-                 QStringLiteral("浏览记录/记录总数：1/3"));
+        QCOMPARE(w.statusText(), QStringLiteral("浏览记录/记录总数：1/3"));
 
         reads->setCurrentIndex(0); // every read, newest read first
-        find<QPushButton>(w, "b_query")->click();
+        w.queryButton()->click();
         QCOMPARE(column(w, 0), (QStringList{"2", "2", "2", "1", "1"}));
         QCOMPARE(column(w, 3).last(), QStringLiteral("0102"));
 
-        find<QCheckBox>(w, "CK_OPENTIME")->setChecked(true);
-        find<QDateEdit>(w, "D_FROM")->setDate(day1.date());
-        find<QDateEdit>(w, "D_TO")->setDate(day1.date());
-        find<QPushButton>(w, "b_query")->click();
+        w.openTimeRange()->setChecked(true);
+        w.openTimeRange()->setDates(day1.date(), day1.date());
+        w.queryButton()->click();
         QCOMPARE(column(w, 0), (QStringList{"1", "1"}));
         QCOMPARE(column(w, 4).first(), QStringLiteral("2026-05-01 09:01:00"));
-        QVERIFY(!find<QTableView>(w, "DBGrid1")->horizontalHeader()->sectionsClickable());
+        w.clickTitle(0); // titles do not sort
+        QCOMPARE(w.sortMode(), 0);
+        QCOMPARE(column(w, 0), (QStringList{"1", "1"}));
+        QVERIFY(w.reportButton()->isEnabled());
+    }
+
+    void reportTitles_data()
+    {
+        QTest::addColumn<int>("cardNo");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("holder") << 5 << "职员";
+        QTest::newRow("no holder: the card number") << 6 << "6";
+    }
+    void reportTitles()
+    {
+        QFETCH(int, cardNo);
+        QFETCH(QString, title);
+        Tf_keyrecord w;
+        w.showCard(cardNo);
+        const ReportDef d = w.reportDef();
+        QCOMPARE(d.title, QStringLiteral("开门记录报表"));
+        QCOMPARE(d.extraLines, QStringList{title});
+        QCOMPARE(d.columns.size(), 6);
+        QCOMPARE(w.exportTitle(), QStringLiteral("开门记录报表（%1）").arg(title));
     }
 
     void answersTheMainWindow()
@@ -125,8 +147,9 @@ private slots:
         QCoreApplication::sendEvent(&w, &close);
         QCOMPARE(close.result, 1);
         w.showCard(6); // a card without reads shows "全部" and nothing
-        QCOMPARE(find<QComboBox>(w, "CB_READ")->currentText(), QStringLiteral("全部"));
-        QCOMPARE(find<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+        QCOMPARE(w.readChoice()->currentText(), QStringLiteral("全部"));
+        QCOMPARE(w.recordCount(), 0);
+        QVERIFY(!w.reportButton()->isEnabled());
         WindowMessage changed(Msg::DataChanged, Msg::RoomsChanged);
         QCoreApplication::sendEvent(&w, &changed);
         QCOMPARE(w.cardNo(), 6);
@@ -142,8 +165,8 @@ private slots:
         Tf_keyrecord w;
         w.resize(1024, 600);
         w.showCard(5);
-        find<QComboBox>(w, "CB_READ")->setCurrentIndex(0);
-        find<QPushButton>(w, "b_query")->click();
+        w.readChoice()->setCurrentIndex(0);
+        w.queryButton()->click();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.grab().save(folder + QStringLiteral("/card-records-window.png")));
