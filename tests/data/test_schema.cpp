@@ -187,7 +187,7 @@ private slots:
             QCOMPARE(mark("system", 16).isNull(), Build::MifareFlag != 1);
             QVERIFY(mark("clerk", 16).isNull());
             QCOMPARE(db->Scalar("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME='Admin'").toInt(), 18);
-            QCOMPARE(version(db), 115);
+            QCOMPARE(version(db), Schema::CurrentVersion);
         }
     }
 
