@@ -2,10 +2,13 @@
 // Exit status: 0 success (or OPEN), 1 DENIED, 2 bad input or failure.
 
 #include "LockConfigLoader.h"
+#include "cards/CardVocabulary.h"
 #include "cards/encoder/CardRecords.h"
 #include "cards/encoder/VirtualEncoder.h"
 #include "common/Clock.h"
 #include "common/HomeFolder.h"
+#include "records/RecordDecode.h"
+#include "records/RecordTexts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -169,6 +172,67 @@ int cmdList(Tool& t)
     return 0;
 }
 
+QString lockName(Tool& t, int kind, int lockId, int byteId, int bitId, int door)
+{
+    QString no;
+    if (t.dbOpen && kind == LockRecords::RoomLock)
+        no = t.loader.roomNumber(lockId);
+    else if (t.dbOpen && kind == LockRecords::Passage)
+        no = t.loader.passageLockNo(byteId, bitId, door);
+    QStringList parts{RecordTexts::lockKindText(kind, door)};
+    if (!no.isEmpty())
+        parts << no;
+    if (kind == LockRecords::RoomLock)
+        parts << QStringLiteral("(lock %1)").arg(lockId);
+    else if (kind == LockRecords::Passage)
+        parts << QStringLiteral("(passage byte %1 bit %2, door %3)").arg(byteId).arg(bitId).arg(door);
+    return parts.join(QLatin1Char(' '));
+}
+
+// The lock's information block and its records, decoded as the program stores them.
+void showLockLog(Tool& t, const QByteArray& header, const QList<QByteArray>& records)
+{
+    const LockRecords::LockInfo i = LockRecords::decodeInfoBlock(header, Clock::now());
+    out << "  Lock:         " << lockName(t, i.lockKind, i.lockId, i.byteId, i.bitId, i.doorId) << Qt::endl;
+    out << "  Lock clock:   " << RecordTexts::dateTimeText(i.lockTime)
+        << (i.timeValid ? "" : "  (not to be trusted)") << Qt::endl;
+    out << "  Battery:      " << i.power / 10 << "." << i.power % 10 << " V, " << i.powerPercent << " %"
+        << (i.lowPowerFlag ? "  (low)" : "") << Qt::endl;
+    out << "  Firmware:     " << i.verStr << Qt::endl;
+    int no = 0;
+    for (const QByteArray& r : records) {
+        const LockRecords::OpeningRecord o = LockRecords::decodeOpeningRecord(r);
+        const QString time =
+            o.valid ? RecordTexts::dateTimeText(o.openTime) : QStringLiteral("(invalid time)");
+        const QString card = o.cardType == 0 ? QStringLiteral("no card")
+                                             : QStringLiteral("%1 no. %2")
+                                                   .arg(CardTypeName(o.cardType))
+                                                   .arg(RecordTexts::cardNoText(o.cardNo, o.flag));
+        QString state = RecordTexts::flagText(o.cardType, o.flag);
+        if (o.flag == 160)
+            state += QStringLiteral(" no. %1").arg(RecordTexts::cardNoText(o.cardNo, o.flag));
+        else if (o.flag == 0x41 || o.flag == 0x01)
+            state = RecordTexts::cardHeldFlagText(o.flag);
+        out << "  " << QString::number(++no).rightJustified(4) << "  " << time << "  " << card
+            << (state.isEmpty() ? QString() : QStringLiteral("  ") + state) << Qt::endl;
+    }
+}
+
+// A staff-type card's log, newest first.
+void showCardLog(Tool& t, const QList<QByteArray>& records)
+{
+    int no = 0;
+    for (const QByteArray& r : records) {
+        const LockRecords::CardHeldRecord c = LockRecords::decodeCardHeldRecord(r);
+        const QString time =
+            c.valid ? RecordTexts::dateTimeText(c.openTime) : QStringLiteral("(invalid time)");
+        const QString state = RecordTexts::cardHeldFlagText(c.flag);
+        out << "  " << QString::number(++no).rightJustified(4) << "  " << time << "  "
+            << lockName(t, c.lockKind, c.lockId, c.byteId, c.bitId, c.doorId)
+            << (state.isEmpty() ? QString() : QStringLiteral("  ") + state) << Qt::endl;
+    }
+}
+
 int cmdShow(Tool& t, uint32_t uid)
 {
     MifareCard card;
@@ -290,24 +354,33 @@ int cmdShow(Tool& t, uint32_t uid)
     }
     QList<QByteArray> records;
     if (n == CardLayout::DataCardNibble) {
+        QByteArray header;
         const uint32_t r =
-            CardRecords::readDataCard(CardRecords::imageReader(card), t.cfg.section1, nullptr, &records);
+            CardRecords::readDataCard(CardRecords::imageReader(card), t.cfg.section1, &header, &records);
         out << "Lock log:       "
             << (r == 0 ? QStringLiteral("%1 records").arg(records.size()) : QStringLiteral("none"))
             << Qt::endl;
+        if (r == 0)
+            showLockLog(t, header, records);
     } else if (CardLayout::isStaffType(n)) {
         const uint32_t r = CardRecords::readStaffCard(CardRecords::imageReader(card), nullptr, &records);
         out << "Locks opened:   "
-            << (r == 0 ? QStringLiteral("%1 records").arg(records.size()) : QStringLiteral("none"))
+            << (r == 0 ? QStringLiteral("%1 records, newest first").arg(records.size())
+                       : QStringLiteral("none"))
             << Qt::endl;
+        if (r == 0)
+            showCardLog(t, records);
     }
     return 0;
 }
 
+// Each lock keeps its memory in a file; each door of a passage is a lock of its own.
 QString lockStatePath(const LockConfig& l, int id)
 {
-    return HomeFolder::file(l.kind == LockConfig::Passage ? QStringLiteral("locks/door-%1.json").arg(id)
-                                                          : QStringLiteral("locks/lock-%1.json").arg(id));
+    if (l.kind != LockConfig::Passage)
+        return HomeFolder::file(QStringLiteral("locks/lock-%1.json").arg(id));
+    return HomeFolder::file(l.doorNo > 1 ? QStringLiteral("locks/door-%1-%2.json").arg(id).arg(l.doorNo)
+                                         : QStringLiteral("locks/door-%1.json").arg(id));
 }
 
 bool loadLock(Tool& t, const QCommandLineParser& p, LockModel* lock, QString* statePath, QString* error)
@@ -328,6 +401,21 @@ bool loadLock(Tool& t, const QCommandLineParser& p, LockModel* lock, QString* st
     LockConfig cfg;
     if (!(p.isSet("lock") ? t.loader.roomLock(id, &cfg, error) : t.loader.passage(id, &cfg, error)))
         return false;
+    if (p.isSet("door-no")) {
+        const int door = p.value("door-no").toInt(&ok);
+        if (cfg.kind != LockConfig::Passage) {
+            *error = QStringLiteral("--door-no names a door of a passage (--door ID)");
+            return false;
+        }
+        if (!ok || door < 1 || door > cfg.doors) {
+            *error = QStringLiteral("passage %1 has doors 1..%2, not '%3'")
+                         .arg(cfg.name)
+                         .arg(cfg.doors)
+                         .arg(p.value("door-no"));
+            return false;
+        }
+        cfg.doorNo = uint8_t(door);
+    }
     lock->setConfig(cfg);
     *statePath = lockStatePath(cfg, id);
     QFile f(*statePath);
@@ -416,9 +504,18 @@ int cmdLog(Tool& t, const QCommandLineParser& p)
     if (!loadLock(t, p, &lock, &statePath, &error))
         return fail(error);
     for (const LockModel::Attempt& a : lock.log()) {
-        if (a.event != LockModel::CardEvent) {
+        if (a.event == LockModel::DeadlockOn || a.event == LockModel::DeadlockOff) {
             out << a.at.toString("yyyy-MM-dd HH:mm") << "  event " << a.event
                 << (a.event == LockModel::DeadlockOn ? "  deadlocked" : "  deadlock withdrawn") << Qt::endl;
+            continue;
+        }
+        if (a.event != LockModel::CardEvent) {
+            out << a.at.toString("yyyy-MM-dd HH:mm") << "  event " << a.event << " "
+                << RecordKindName(a.event)
+                << (a.event == 160
+                        ? QStringLiteral(", remote control %1").arg(uint8_t(a.keyData.at(0)) & 0x0F)
+                        : QString())
+                << Qt::endl;
             continue;
         }
         const CardContent c = CardLayout::parseRecord(a.keyData);
@@ -426,6 +523,9 @@ int cmdLog(Tool& t, const QCommandLineParser& p)
             << "  "
             << (a.open ? QStringLiteral("OPEN")
                        : QStringLiteral("DENIED: ") + LockModel::reasonText(a.reason))
+            << (a.flag == 0x41   ? " (normally open on)"
+                : a.flag == 0x01 ? " (normally open off)"
+                                 : "")
             << Qt::endl;
     }
     return 0;
@@ -459,6 +559,35 @@ int cmdState(Tool& t, const QCommandLineParser& p)
     out << "Deadlocked:     " << (lock.deadlocked() ? "yes" : "no") << Qt::endl;
     out << "Normally open:  " << (lock.normallyOpen() ? "yes" : "no") << Qt::endl;
     out << "Log:            " << lock.log().size() << " entries" << Qt::endl;
+    return 0;
+}
+
+// An event of the lock itself, logged for the next data card.
+int cmdEvent(Tool& t, const QCommandLineParser& p)
+{
+    QString error, statePath;
+    QDateTime at;
+    bool ok = false;
+    const int kind = p.value("kind").toInt(&ok);
+    if (!p.isSet("kind") || !ok || RecordKindName(kind).isEmpty())
+        return fail(QStringLiteral("event needs --kind CODE, one of 128..135, 138 and 160"));
+    if (kind == 136 || kind == 137)
+        return fail(QStringLiteral("events 136 and 137 come from deadlocking the lock: use deadlock"));
+    int remote = 0;
+    if (p.isSet("remote")) {
+        remote = p.value("remote").toInt(&ok);
+        if (kind != 160)
+            return fail(QStringLiteral("--remote goes with --kind 160 (opening by remote control)"));
+        if (!ok || remote < 0 || remote > 15)
+            return fail(QStringLiteral("'%1' is not a remote control number (0..15)").arg(p.value("remote")));
+    }
+    LockModel lock;
+    if (!atArg(p, &at, &error) || !loadLock(t, p, &lock, &statePath, &error))
+        return fail(error);
+    lock.logEvent(kind, remote, at);
+    if (!saveLock(lock, statePath, &error))
+        return fail(error);
+    out << "logged " << RecordKindName(kind) << " at " << lock.config().name << Qt::endl;
     return 0;
 }
 
@@ -512,6 +641,9 @@ int main(int argc, char** argv)
         "  open UID --lock ID --twice      the card held twice: may toggle normally-open\n"
         "  deadlock --lock ID on|off       bolt the room from inside, or withdraw the bolt\n"
         "  state --lock ID | --door ID     deadlock and normally-open state of the lock\n"
+        "  event --lock ID --kind CODE     an event of the lock (128 door button ... 160 remote control\n"
+        "        [--remote N] [--at T]     with --remote N), collected with the openings\n"
+        "  (at a passage --door ID names the passage, --door-no N one of its doors)\n"
         "  fault remove | code HEX | clear the next encoder write or operation fails"));
     p.addHelpOption();
     p.addOption({"home", "Home folder (else $LOCKDESK_HOME, else the user's data folder).", "DIR"});
@@ -521,8 +653,11 @@ int main(int argc, char** argv)
     p.addOption({"door", "Passage id (CommonDoor.DOORID).", "ID"});
     p.addOption({"at", "Time of the attempt, \"yyyy-MM-dd HH:mm\" (default: now).", "TIME"});
     p.addOption({"twice", "Hold the card to the lock twice in a row."});
+    p.addOption({"door-no", "Door of the passage (default 1).", "N"});
+    p.addOption({"kind", "Event kind (128..135, 138, 160).", "CODE"});
+    p.addOption({"remote", "Remote control number of event 160.", "N"});
     p.addPositionalArgument("command",
-                            "new, list, put, take, show, open, collect, log, deadlock, state, fault");
+                            "new, list, put, take, show, open, collect, event, log, deadlock, state, fault");
     if (!p.parse(app.arguments()))
         return fail(p.errorText());
     if (p.isSet("help")) {
@@ -552,6 +687,8 @@ int main(int argc, char** argv)
         return cmdDeadlock(t, p, args.value(1));
     if (cmd == QLatin1String("state"))
         return cmdState(t, p);
+    if (cmd == QLatin1String("event"))
+        return cmdEvent(t, p);
     if (cmd == QLatin1String("list")) {
         if (!t.loadInstallation(false, &error))
             return fail(error);

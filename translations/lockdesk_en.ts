@@ -814,6 +814,64 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>RecordStore</name>
+    <message>
+        <source>正在更新开门数据...</source>
+        <translation>Updating the opening records...</translation>
+    </message>
+</context>
+<context>
+    <name>RecordTexts</name>
+    <message>
+        <source>进入会议状态</source>
+        <translation>Meeting mode on</translation>
+    </message>
+    <message>
+        <source>退出会议状态</source>
+        <translation>Meeting mode off</translation>
+    </message>
+    <message>
+        <source>进入终止状态</source>
+        <translation>Stop mode on</translation>
+    </message>
+    <message>
+        <source>退出终止状态</source>
+        <translation>Stop mode off</translation>
+    </message>
+    <message>
+        <source>门锁</source>
+        <translation>Door lock</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Passage</translation>
+    </message>
+    <message>
+        <source>停车场入口</source>
+        <translation>Car park entrance</translation>
+    </message>
+    <message>
+        <source>停车场出口</source>
+        <translation>Car park exit</translation>
+    </message>
+    <message>
+        <source>停车场</source>
+        <translation>Car park</translation>
+    </message>
+    <message>
+        <source>电梯</source>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>进入常开</source>
+        <translation>Normally open on</translation>
+    </message>
+    <message>
+        <source>退出常开</source>
+        <translation>Normally open off</translation>
+    </message>
+</context>
+<context>
     <name>ReportForm</name>
     <message>
         <source>制表人：%1</source>
@@ -2267,6 +2325,25 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>TF_ReadQueryCard</name>
+    <message>
+        <source>正在处理数据...</source>
+        <translation>Processing the data...</translation>
+    </message>
+    <message>
+        <source>读数据卡</source>
+        <translation>Read Data Card</translation>
+    </message>
+    <message>
+        <source>正在连接智能卡设备</source>
+        <translation>Connecting to the card device</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TF_SELECOLUMN</name>
     <message>
         <source>报表选项</source>
@@ -3496,6 +3573,113 @@ Create the system database again?</translation>
     <message>
         <source>取消(&amp;C)</source>
         <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_keyrecord</name>
+    <message>
+        <source>读卡次序</source>
+        <translation>Read no.</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>房号/通道</source>
+        <translation>Room/passage</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>记录状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation>Raw data</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>查询数据失败！</source>
+        <translation>Reading data failed!</translation>
+    </message>
+    <message>
+        <source>卡上记录</source>
+        <translation>Card Records</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Query</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>卡    型</source>
+        <translation>Card type</translation>
+    </message>
+    <message>
+        <source>卡    号</source>
+        <translation>Card no.</translation>
+    </message>
+    <message>
+        <source>卡 状 态</source>
+        <translation>Card status</translation>
+    </message>
+    <message>
+        <source>持 卡 人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>房号/区域</source>
+        <translation>Rooms/zone</translation>
+    </message>
+    <message>
+        <source>卡次</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>开门时间从</source>
+        <translation>Opened from</translation>
+    </message>
+    <message>
+        <source>到</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>开门记录报表</source>
+        <translation>Opening Records</translation>
+    </message>
+    <message>
+        <source>开门顺序</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>开门时间</source>
+        <translation>Opened at</translation>
+    </message>
+    <message>
+        <source>记录统计：</source>
+        <translation>Records: </translation>
+    </message>
+    <message>
+        <source>开门记录报表（%1）</source>
+        <translation>Opening Records (%1)</translation>
     </message>
 </context>
 <context>

@@ -412,9 +412,10 @@ bool Generator::records()
                      {"READNO",     "CARDORD", "READTIME",     "LOCKTYPE",     "LOCKNO",    "FLOOR",
                       "DEPARTMENT", "POWER",   "POWERPERCENT", "LOWPOWERFLAG", "LOCKKIND",  "LOCKID",
                       "BYTEID",     "BITID",   "DOORID",       "LOCKTIME",     "TIMEVALID", "RECORDCOUNT",
-                      "VERSTR",     "INFOSTR", "VALID"});
-    BulkInsert details(db, QStringLiteral("RecordDetail"),
-                       {"READNO", "RECORDNO", "RECORDSTR", "FLAG", "CARDNO", "CARDTYPE", "OPENTIME", "VALID",
+                      "VERSTR",     "INFOSTR", "VALID",        "READID"});
+    // Opening records hang on their read's READID (the view RecordDetail adds READNO).
+    BulkInsert details(db, QStringLiteral("RecordDetailData"),
+                       {"READID", "RECORDNO", "RECORDSTR", "FLAG", "CARDNO", "CARDTYPE", "OPENTIME", "VALID",
                         "STATUS", "HOLDER"});
     const int perRead = std::max(1, h.recordsPerRead);
     const int readsCount = (h.openingRecords + perRead - 1) / perRead;
@@ -442,7 +443,8 @@ bool Generator::records()
                          countOf(r),
                          QStringLiteral("V1.0"),
                          QString(),
-                         3}))
+                         3,
+                         r}))
             return false;
     }
     if (!done(reads))

@@ -24,7 +24,7 @@ struct BenchHotel
     int cards = 200000;           // CardInfo rows, mostly guest cards with one CardLock row each
     int validShare = 10;          // one card in validShare is still valid; the rest checked out or erased
     int bookings = 10000;         // Booking rows with one or two BookingItem rows
-    int openingRecords = 1000000; // RecordDetail rows
+    int openingRecords = 1000000; // opening records (RecordDetail)
     int recordsPerRead = 200;     // RecordDetail rows per RecordMain (one read of one lock)
     QDateTime now;                // "now" of the data; invalid = the current time
 

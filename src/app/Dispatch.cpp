@@ -26,6 +26,8 @@
 #include "property/Tf_roomtype.h"
 #include "property/Tf_shift.h"
 #include "property/Tf_zone.h"
+#include "records/TF_ReadQueryCard.h"
+#include "records/Tf_keyrecord.h"
 #include "reports/Tf_breakfast.h"
 #include "reports/Tf_loginlog.h"
 #include "users/TF_ChangePassword.h"
@@ -143,4 +145,6 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::RoomStatus, [](QWidget* p) { return new TF_ROOMVIEW2(p); });
     RegisterWindow(WindowKind::Bookings, [](QWidget* p) { return new Tf_booking(p); });
     RegisterWindow(WindowKind::BookingArrivals, [](QWidget* p) { return new Tf_reception(p); });
+    RegisterWindow(WindowKind::DataCard, [](QWidget* p) { return new TF_ReadQueryCard(p); });
+    RegisterWindow(WindowKind::CardRecords, [](QWidget* p) { return new Tf_keyrecord(p); });
 }

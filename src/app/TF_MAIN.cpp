@@ -226,7 +226,8 @@ const Def kCommands[] = {
      Always, false},
     {"T_READCARD", QT_TRANSLATE_NOOP("TF_MAIN", "读卡"), 46, MTool, K::ReadCard, Cmd::Window, NoLoad, Always,
      false},
-    {"T_READRECORD", QT_TRANSLATE_NOOP("TF_MAIN", "读记录"), 0, MTool, K::DataCard, Cmd::Window, LoadIgnore,
+    // Reading records clears a staff card's log: the button needs the menu command's right.
+    {"T_READRECORD", QT_TRANSLATE_NOOP("TF_MAIN", "读记录"), 36, MTool, K::DataCard, Cmd::Window, LoadIgnore,
      Always, false},
     {"T_ROOMSTATUS", QT_TRANSLATE_NOOP("TF_MAIN", "房态查询"), 44, MTool, K::RoomStatus, Cmd::Window, NoLoad,
      Always, true},

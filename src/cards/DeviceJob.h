@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 
 // Messages of the device worker to the window that owns the job. They travel as
 // WindowMessage events (wParam, lParam); texts travel in the payload of a sent message.
@@ -124,6 +125,9 @@ struct DeviceJob
     QList<IssueRecord> records;  // operation 1
     ReadResult read;             // operation 4
     RecordReadResult recordRead; // operation 6
+    // Operation 6: stores what was read, on the main thread, before a staff-type card's log
+    // is cleared (true = stored; the card keeps its log otherwise, and the job fails).
+    std::function<bool(const RecordReadResult&)> storeRecords;
 
     // The job's card type: of the first issue record; 15 for operation 6.
     int cardType() const;

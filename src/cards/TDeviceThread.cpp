@@ -874,6 +874,13 @@ void TDeviceThread::RecordReadJob()
                     WaitForCardRemoval(NoTimeout);
                     continue;
                 }
+                // Reading a staff-type card's log clears it: the read right for its type.
+                if (nibble != CardLayout::DataCardNibble && !row.readRight) {
+                    caption(tr("您没有权限读%1！").arg(CardTypeName(row.type)));
+                    pause(250);
+                    WaitForCardRemoval(NoTimeout);
+                    continue;
+                }
                 out.serial = nibble == CardLayout::DataCardNibble ? (uint8_t(key[7]) & 0x0F) : 0;
                 break;
             }
@@ -898,8 +905,9 @@ void TDeviceThread::RecordReadJob()
                 rc = DevResult::InvalidData;
             else if (count == 0 || count == 0xFFFF)
                 rc = DevResult::NoRecords;
-            else
-                blocks = CardRecords::dataCardBlocks(CardSection1, count);
+            else // a header never makes us read past what the card holds
+                blocks = CardRecords::dataCardBlocks(
+                    CardSection1, qMin(count, CardRecords::dataCardCapacity(CardSection1)));
         }
     } else {
         rc = readBlockWithRetry(16, 0, 16, &out.staffHeader);
@@ -907,6 +915,8 @@ void TDeviceThread::RecordReadJob()
             const CardRecords::RingHeader h = CardRecords::parseRingHeader(out.staffHeader);
             if (!h.valid || h.count == 0 || h.count == 0xFFFF)
                 rc = DevResult::NoRecords;
+            else if (!CardRecords::ringPositionValid(h))
+                rc = DevResult::InvalidData;
             else
                 blocks = CardRecords::staffRingReadOrder(h);
         }
@@ -937,13 +947,18 @@ void TDeviceThread::RecordReadJob()
             }
             step(1);
         }
-        if (rc == 0 && !dataCard) {
-            // Cleared, so that the same records are not delivered twice.
-            m_enc.WriteCard(m_port, CardLayout::recordKey(), QByteArray(16, '\0'), 16, 0, 16, 0x60);
+        // What was read is stored before a staff card's log is cleared (so that the same
+        // records are not delivered twice): a failed store leaves the log on the card.
+        if (rc == 0) {
+            const bool stored = m_job->storeRecords && onMain([&] { return m_job->storeRecords(out); });
+            if (!stored)
+                rc = DevResult::ProcessFailed;
+            else if (!dataCard)
+                m_enc.WriteCard(m_port, CardLayout::recordKey(), QByteArray(16, '\0'), 16, 0, 16, 0x60);
         }
     }
     m_enc.EndSCard(m_port);
-    if (rc != 0 && rc != Cancelled)
+    if (rc != 0 && rc != Cancelled && rc != DevResult::ProcessFailed)
         out.records.clear();
     m_job->result = rc;
     if (rc == 0)

@@ -320,6 +320,32 @@ bool TMYDATA::Run(QSqlQuery& query, const QString& sql, const SqlArgs& args)
     return true;
 }
 
+bool TMYDATA::Prepare(QSqlQuery& query, const QString& sql)
+{
+    if (!IsOpen()) {
+        m_lastError = tr("数据库未连接");
+        return false;
+    }
+    query = QSqlQuery(m_db);
+    if (!query.prepare(sql)) {
+        noteError(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool TMYDATA::RunPrepared(QSqlQuery& query, const SqlArgs& args)
+{
+    for (int i = 0; i < args.size(); ++i)
+        query.bindValue(i, bindable(args.at(i)));
+    if (!query.exec()) {
+        noteError(query.lastError());
+        return false;
+    }
+    m_rowsAffected = query.numRowsAffected();
+    return true;
+}
+
 int TMYDATA::OpenQuery(Dataset& dataset, const QString& sql, const SqlArgs& args)
 {
     dataset.close();

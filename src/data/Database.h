@@ -127,6 +127,10 @@ public:
 
     // Prepares and runs sql on the given query with the values bound; false on any error.
     bool Run(QSqlQuery& query, const QString& sql, const SqlArgs& args);
+    // A statement run for many rows: prepared once, then run with each row's values (one
+    // "?" per value, no lists). False on any error.
+    bool Prepare(QSqlQuery& query, const QString& sql);
+    bool RunPrepared(QSqlQuery& query, const SqlArgs& args);
 
 private:
     void noteError(const QSqlError& e);

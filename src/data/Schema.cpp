@@ -24,7 +24,21 @@ struct Table
     QList<Column> columns;
     int since = 0;
     QStringList constraints;  // table constraints, same text on both back ends
-    QStringList indexes;      // "UNIQUE name (cols)" or "name (cols)"
+    QStringList indexes;      // "[since:][UNIQUE ]name (cols)"
+    int until = 0;            // schema version that replaced the table (0 = still there)
+};
+
+bool exists(const Table& t, int version)
+{
+    return t.since <= version && (t.until == 0 || version < t.until);
+}
+
+// A view, created after the tables and their indexes.
+struct View
+{
+    const char* name;
+    int since;
+    const char* select;
 };
 
 QList<Table> catalogue()
@@ -121,13 +135,25 @@ QList<Table> catalogue()
         t << Table{zone, {{"ZONEID", 'S', 0, 0}, {"FLOORID", 'S', 0, 0}}, 0, {},
                    {QStringLiteral("IX_%1 (ZONEID,FLOORID)").arg(QLatin1String(zone))}};
     t << Table{"CommonDoor",
-               {{"DOORID", 'S', 0, 0},      {"CODE", 'C', 4, 0},       {"NAME", 'C', 30, 0},
-                {"FLOORID", 'S', 0, 0},     {"DOORS", 'S', 0, 0},      {"BYTEID", 'S', 0, 0},
-                {"BITID", 'S', 0, 0},       {"DEFAULTFLAG", 'S', 0, 0}, {"GUESTDISABLE", 'S', 0, 0},
-                {"BYTEVALUE", 'S', 0, 0},   {"LOCKCARD", 'S', 0, 0},   {"AUTOOPENTIME", 'I', 0, 0},
-                {"OPENTIME", 'I', 0, 0},    {"DISABLETIME", 'I', 0, 0}, {"FIREFLAG", 'S', 0, 0},
+               {{"DOORID", 'S', 0, 0},
+                {"CODE", 'C', 4, 0},
+                {"NAME", 'C', 30, 0},
+                {"FLOORID", 'S', 0, 0},
+                {"DOORS", 'S', 0, 0},
+                {"BYTEID", 'S', 0, 0},
+                {"BITID", 'S', 0, 0},
+                {"DEFAULTFLAG", 'S', 0, 0},
+                {"GUESTDISABLE", 'S', 0, 0},
+                {"BYTEVALUE", 'S', 0, 0},
+                {"LOCKCARD", 'S', 0, 0},
+                {"AUTOOPENTIME", 'I', 0, 0},
+                {"OPENTIME", 'I', 0, 0},
+                {"DISABLETIME", 'I', 0, 0},
+                {"FIREFLAG", 'S', 0, 0},
                 {"DETECTFLAG", 'S', 0, 0}},
-               0, {}, {"UNIQUE IX_CommonDoor (DOORID)"}};
+               0,
+               {},
+               {"UNIQUE IX_CommonDoor (DOORID)", "116:IX_CommonDoor_BIT (BYTEID,BITID)"}};
     t << Table{"CommonDoorZone", {{"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}}, 0, {},
                {"UNIQUE IX_CommonDoorZone (CODE)"}};
     t << Table{"CommonDoorZoneDoor", {{"CODE", 'C', 4, 0}, {"DOORID", 'S', 0, 0}}, 0, {},
@@ -236,18 +262,61 @@ QList<Table> catalogue()
                 {"RECORDCOUNT", 'S', 0, 0},
                 {"VERSTR", 'T', 15, 0},
                 {"INFOSTR", 'T', 64, 0},
-                {"VALID", 'S', 0, 0}},
-               0, {QStringLiteral("CONSTRAINT UQ_RecordMain_READNO UNIQUE (READNO)")}, {"IX_RecordMain_TIME (READTIME)"}};
-    t << Table{"RecordDetail",
-               {{"READNO", 'I', 0, 0},     {"RECORDNO", 'S', 0, 0},  {"RECORDSTR", 'T', 16, 0},
-                {"FLAG", 'S', 0, 0},       {"CARDNO", 'I', 0, 0},    {"CARDTYPE", 'S', 0, 0},
-                {"OPENTIME", 'D', 0, 0},   {"VALID", 'S', 0, 0},     {"STATUS", 'S', 0, 0},
-                {"HOLDER", 'C', 20, 0},    {"IDNO", 'C', 30, 0},     {"ISSUER", 'T', 20, 0},
-                {"ISSUETIME", 'D', 0, 0},  {"MODIFIER", 'T', 20, 0}, {"MODIFYTIME", 'D', 0, 0},
-                {"ERASER", 'T', 20, 0},    {"ERASETIME", 'D', 0, 0}},
+                {"VALID", 'S', 0, 0},
+                {"READID", 'I', 0, 116}},
                0,
-               {QStringLiteral("FOREIGN KEY (READNO) REFERENCES RecordMain (READNO) ON DELETE CASCADE ON UPDATE CASCADE")},
-               {"IX_RecordDetail (READNO)", "IX_RecordDetail_CARD (CARDNO)", "IX_RecordDetail_TIME (OPENTIME)"}};
+               {QStringLiteral("CONSTRAINT UQ_RecordMain_READNO UNIQUE (READNO)")},
+               {"IX_RecordMain_TIME (READTIME)", "116:IX_RecordMain_LOCKNO (LOCKNO)",
+                "116:UNIQUE IX_RecordMain_READID (READID)"}};
+    // Opening records belonged to their read by READNO until the ring renumbered them with
+    // it; now they carry the read's READID, which never changes, and the view RecordDetail
+    // shows them with the read's current READNO.
+    t << Table{
+        "RecordDetail",
+        {{"READNO", 'I', 0, 0},
+         {"RECORDNO", 'S', 0, 0},
+         {"RECORDSTR", 'T', 16, 0},
+         {"FLAG", 'S', 0, 0},
+         {"CARDNO", 'I', 0, 0},
+         {"CARDTYPE", 'S', 0, 0},
+         {"OPENTIME", 'D', 0, 0},
+         {"VALID", 'S', 0, 0},
+         {"STATUS", 'S', 0, 0},
+         {"HOLDER", 'C', 20, 0},
+         {"IDNO", 'C', 30, 0},
+         {"ISSUER", 'T', 20, 0},
+         {"ISSUETIME", 'D', 0, 0},
+         {"MODIFIER", 'T', 20, 0},
+         {"MODIFYTIME", 'D', 0, 0},
+         {"ERASER", 'T', 20, 0},
+         {"ERASETIME", 'D', 0, 0}},
+        0,
+        {QStringLiteral(
+            "FOREIGN KEY (READNO) REFERENCES RecordMain (READNO) ON DELETE CASCADE ON UPDATE CASCADE")},
+        {"IX_RecordDetail (READNO)", "IX_RecordDetail_CARD (CARDNO)", "IX_RecordDetail_TIME (OPENTIME)"},
+        116};
+    t << Table{"RecordDetailData",
+               {{"READID", 'I', 0, 0, "NOT NULL"},
+                {"RECORDNO", 'S', 0, 0},
+                {"RECORDSTR", 'T', 16, 0},
+                {"FLAG", 'S', 0, 0},
+                {"CARDNO", 'I', 0, 0},
+                {"CARDTYPE", 'S', 0, 0},
+                {"OPENTIME", 'D', 0, 0},
+                {"VALID", 'S', 0, 0},
+                {"STATUS", 'S', 0, 0},
+                {"HOLDER", 'C', 20, 0},
+                {"IDNO", 'C', 30, 0},
+                {"ISSUER", 'T', 20, 0},
+                {"ISSUETIME", 'D', 0, 0},
+                {"MODIFIER", 'T', 20, 0},
+                {"MODIFYTIME", 'D', 0, 0},
+                {"ERASER", 'T', 20, 0},
+                {"ERASETIME", 'D', 0, 0}},
+               116,
+               {QStringLiteral("FOREIGN KEY (READID) REFERENCES RecordMain (READID) ON DELETE CASCADE")},
+               {"IX_RecordDetailData (READID,RECORDNO)", "IX_RecordDetailData_CARD (CARDNO)",
+                "IX_RecordDetailData_TIME (OPENTIME)"}};
     t << Table{"CardRecordMain",
                {{"CARDNO", 'I', 0, 0, "NOT NULL"}, {"READNO", 'S', 0, 0, "NOT NULL"}, {"READTIME", 'D', 0, 0, "NOT NULL"}},
                102,
@@ -273,6 +342,55 @@ QList<Table> catalogue()
     t << Table{"BookingItem", {{"SN", 'C', 15, 0}, {"LOCKNO", 'C', 6, 0}}, 0, {},
                {"IX_BookingItem (SN)", "IX_BookingItem_LOCK (LOCKNO)"}};
     return t;
+}
+
+const QList<View>& views()
+{
+    static const QList<View> v{
+        {"RecordDetail", 116,
+         "SELECT RecordMain.READNO AS READNO,d.READID AS READID,d.RECORDNO AS RECORDNO,d.RECORDSTR AS "
+         "RECORDSTR,"
+         "d.FLAG AS FLAG,d.CARDNO AS CARDNO,d.CARDTYPE AS CARDTYPE,d.OPENTIME AS OPENTIME,d.VALID AS VALID,"
+         "d.STATUS AS STATUS,d.HOLDER AS HOLDER,d.IDNO AS IDNO,d.ISSUER AS ISSUER,d.ISSUETIME AS ISSUETIME,"
+         "d.MODIFIER AS MODIFIER,d.MODIFYTIME AS MODIFYTIME,d.ERASER AS ERASER,d.ERASETIME AS ERASETIME "
+         "FROM RecordDetailData d JOIN RecordMain ON RecordMain.READID=d.READID"},
+    };
+    return v;
+}
+
+QString createView(const View& v)
+{
+    return QStringLiteral("CREATE VIEW %1 AS %2").arg(QLatin1String(v.name), QLatin1String(v.select));
+}
+
+struct IndexSpec
+{
+    int since = 0;
+    bool unique = false;
+    QString name, columns;
+};
+IndexSpec parseIndex(const QString& text)
+{
+    IndexSpec ix;
+    QString rest = text;
+    const int colon = rest.indexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        ix.since = rest.left(colon).toInt();
+        rest = rest.mid(colon + 1);
+    }
+    ix.unique = rest.startsWith(QLatin1String("UNIQUE "));
+    if (ix.unique)
+        rest = rest.mid(7);
+    const int sp = rest.indexOf(QLatin1Char(' '));
+    ix.name = rest.left(sp);
+    ix.columns = rest.mid(sp + 1);
+    return ix;
+}
+
+QString createIndex(const IndexSpec& ix, const char* table)
+{
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 %4")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, QLatin1String(table), ix.columns);
 }
 
 QString columnType(const Column& c, bool pg)
@@ -326,16 +444,6 @@ const Column* findColumn(const Table& t, const char* name)
     return nullptr;
 }
 
-// "CREATE [UNIQUE] INDEX name ON table (cols)" from a catalogue entry "[UNIQUE ]name (cols)".
-QString indexStatement(const Table& t, const QString& ix)
-{
-    const bool unique = ix.startsWith(QLatin1String("UNIQUE "));
-    const QString rest = unique ? ix.mid(7) : ix;
-    const int sp = rest.indexOf(QLatin1Char(' '));
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 %4")
-        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), rest.left(sp), QLatin1String(t.name), rest.mid(sp + 1));
-}
-
 QString addColumn(bool pg, const char* table, const char* column)
 {
     const QList<Table> all = catalogue();
@@ -358,7 +466,7 @@ void Schema::EnsureLaterTables(TMYDATA* db)
         const Table* t = findTable(all, name);
         db->ExecSql(createTable(*t, db->IsPostgres(), CurrentVersion));
         for (const QString& ix : t->indexes)
-            db->ExecSql(indexStatement(*t, ix));
+            db->ExecSql(createIndex(parseIndex(ix), t->name));
     }
 }
 
@@ -366,7 +474,8 @@ QStringList Schema::TableNames()
 {
     QStringList names;
     for (const Table& t : catalogue())
-        names << QLatin1String(t.name);
+        if (t.until == 0)
+            names << QLatin1String(t.name);
     return names;
 }
 
@@ -374,15 +483,20 @@ QStringList Schema::CreateStatements(bool pg, int version)
 {
     QStringList out;
     const QList<Table> all = catalogue();
-    for (const Table& t : all)
-        if (t.since <= version)
-            out << createTable(t, pg, version);
+    // Each table with its indexes, so a later table's foreign key finds a unique index.
     for (const Table& t : all) {
-        if (t.since > version)
+        if (!exists(t, version))
             continue;
-        for (const QString& ix : t.indexes)
-            out << indexStatement(t, ix);
+        out << createTable(t, pg, version);
+        for (const QString& text : t.indexes) {
+            const IndexSpec ix = parseIndex(text);
+            if (ix.since <= version)
+                out << createIndex(ix, t.name);
+        }
     }
+    for (const View& v : views())
+        if (v.since <= version)
+            out << createView(v);
     return out;
 }
 
@@ -466,8 +580,41 @@ QStringList Schema::LadderStep(bool pg, int below)
         return {addColumn(pg, "SysPara", "ThirdFlag"), addColumn(pg, "SysPara", "ThirdSector"),
                 addColumn(pg, "SysPara", "ThirdKey"), addColumn(pg, "SysPara", "ThirdKeyType"),
                 addColumn(pg, "CardInfo", "KeyFlag")};
+    case 116: {
+        // Opening records move to RecordDetailData under the read's fixed READID; the view
+        // RecordDetail keeps showing them with READNO. Runs as one transaction.
+        const QList<Table> all = catalogue();
+        const Table* main = findTable(all, "RecordMain");
+        const Table* data = findTable(all, "RecordDetailData");
+        QStringList s{addColumn(pg, "RecordMain", "READID"),
+                      QStringLiteral("UPDATE RecordMain SET READID=READNO")};
+        for (const QString& text : main->indexes)
+            if (parseIndex(text).since == 116)
+                s << createIndex(parseIndex(text), main->name);
+        s << createTable(*data, pg, CurrentVersion);
+        QStringList columns;
+        for (const Column& c : data->columns)
+            if (qstrcmp(c.name, "READID") != 0)
+                columns << QLatin1String(c.name);
+        s << QStringLiteral("INSERT INTO RecordDetailData (READID,%1) SELECT READNO,%1 FROM RecordDetail "
+                            "WHERE READNO IN (SELECT READNO FROM RecordMain)")
+                 .arg(columns.join(QLatin1Char(',')));
+        s << QStringLiteral("DROP TABLE RecordDetail");
+        for (const QString& text : data->indexes)
+            s << createIndex(parseIndex(text), data->name);
+        s << createIndex(parseIndex(QStringLiteral("IX_CommonDoor_BIT (BYTEID,BITID)")), "CommonDoor");
+        for (const View& v : views())
+            if (v.since == 116)
+                s << createView(v);
+        return s;
+    }
     }
     return {};
+}
+
+bool Schema::AtomicLadderStep(int below)
+{
+    return below == 116;
 }
 
 bool UpgradeSchema()
@@ -491,11 +638,30 @@ bool UpgradeSchema()
     Schema::EnsureLaterTables(db);
     if (version >= Schema::CurrentVersion)
         return true;
-    // Every step is best-effort: a change that is already there fails and is skipped.
-    for (int below = 101; below <= Schema::CurrentVersion; ++below)
-        if (version < below)
-            for (const QString& stmt : Schema::LadderStep(db->IsPostgres(), below))
-                db->ExecSql(stmt);
-    db->ExecSql(QStringLiteral("UPDATE Version SET DBVER=?"), {Schema::CurrentVersion});
+    // Every step is best-effort: a change that is already there fails and is skipped. A step
+    // that moves data runs as one transaction instead; when it fails the ladder stops below
+    // it, nothing of it stays, and the next start tries again.
+    int reached = Schema::CurrentVersion;
+    for (int below = 101; below <= Schema::CurrentVersion; ++below) {
+        if (version >= below)
+            continue;
+        const QStringList step = Schema::LadderStep(db->IsPostgres(), below);
+        if (Schema::AtomicLadderStep(below)) {
+            QList<QPair<QString, SqlArgs>> batch;
+            for (const QString& stmt : step)
+                batch << qMakePair(stmt, SqlArgs());
+            if (!db->ExecBatch(batch)) {
+                Feedback::hideWait();
+                Feedback::error(UpdateErrorText());
+                reached = below - 1;
+                break;
+            }
+            continue;
+        }
+        for (const QString& stmt : step)
+            db->ExecSql(stmt);
+    }
+    if (reached > version)
+        db->ExecSql(QStringLiteral("UPDATE Version SET DBVER=?"), {reached});
     return true;
 }

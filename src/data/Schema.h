@@ -6,10 +6,10 @@ class TMYDATA;
 
 // The catalogue of tables, written once and rendered in each back end's dialect.
 namespace Schema {
-constexpr int CurrentVersion = 115;
+constexpr int CurrentVersion = 116;
 
 // CREATE statements (tables, then indexes) for a database as it stood at `version`
-// (115 = today's). Older versions exist so the upgrade ladder can be tested.
+// (116 = today's). Older versions exist so the upgrade ladder can be tested.
 QStringList CreateStatements(bool postgres, int version = CurrentVersion);
 // The PostgreSQL creation script: batches separated by lines reading GO.
 QString InitSqlText();
@@ -18,6 +18,8 @@ QString InitSqlText();
 bool CreateAll(TMYDATA* db, int version = CurrentVersion);
 // The upgrade statements that run when the stored version is below `below`.
 QStringList LadderStep(bool postgres, int below);
+// Steps that move data run all or nothing, in one transaction.
+bool AtomicLadderStep(int below);
 QStringList TableNames();
 // Tables added without a version step (the stored version stays what other stations
 // expect): created when a database of the current version lacks them.

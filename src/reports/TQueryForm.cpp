@@ -431,7 +431,7 @@ void TQueryForm::exportClick(int mode)
     }
     const int row = currentRow();
     DBGrid1->setEnabled(false);
-    ExportQuery(this, mode, windowTitle());
+    ExportQuery(this, mode, exportTitle());
     DBGrid1->setEnabled(true);
     setCurrentRow(row);
 }

@@ -119,6 +119,8 @@ public:
     QList<QPair<QString, QString>> gridColumns() const;
     // The report of this window (title, columns, summary...).
     virtual ReportDef reportDef() const;
+    // The default title of an export: the window's caption unless the window says more.
+    virtual QString exportTitle() const { return windowTitle(); }
     // The answer to the main window's close query.
     int queryClose() { return 1; }
 

@@ -221,9 +221,9 @@ void TestMain::rights_data()
         << QStringList{"N_GUESTCARD", "N_USERS", "N_ROLES", "N_PDA", "T_READCARD", "T_CONTINUE", "N_SYSPARA"}
         << QStringList{};
     QTest::newRow("role without row")
-        << 5 << QStringLiteral("-") << QStringList{"N_ABOUT",    "N_BACKGROUND", "N_LOGOFF",  "T_EXIT",
-                                                   "N_CONTINUE", "T_READRECORD", "N_PASSWORD"}
-        << QStringList{"N_FLOOR", "N_GUESTCARD", "T_GUESTCARD", "T_READCARD"};
+        << 5 << QStringLiteral("-")
+        << QStringList{"N_ABOUT", "N_BACKGROUND", "N_LOGOFF", "T_EXIT", "N_CONTINUE", "N_PASSWORD"}
+        << QStringList{"N_FLOOR", "N_GUESTCARD", "T_GUESTCARD", "T_READCARD", "N_READRECORD", "T_READRECORD"};
     QTest::newRow("role 2 without row") << 2 << QStringLiteral("-") << QStringList{"N_ABOUT"}
                                         << QStringList{"N_FLOOR", "N_GUESTCARD", "N_USERS"};
     QString only2 = none;

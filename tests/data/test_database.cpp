@@ -179,12 +179,14 @@ private slots:
         TestDb t;
         QVERIFY(t.ok());
         TMYDATA* db = t.db();
-        QVERIFY(db->ExecSql("INSERT INTO RecordMain (READNO,LOCKNO) VALUES (1,'P001-12')"));
-        QVERIFY(db->ExecSql("INSERT INTO RecordDetail (READNO,RECORDNO) VALUES (1,1)"));
+        // Details hang on the read's fixed READID; the view shows the read's current READNO.
+        QVERIFY(db->ExecSql("INSERT INTO RecordMain (READNO,READID,LOCKNO) VALUES (1,10,'P001-12')"));
+        QVERIFY(db->ExecSql("INSERT INTO RecordDetailData (READID,RECORDNO) VALUES (10,1)"));
+        QVERIFY(!db->ExecSql("INSERT INTO RecordDetailData (READID,RECORDNO) VALUES (11,1)"));
         QVERIFY(db->ExecSql("UPDATE RecordMain SET READNO=2 WHERE READNO=1"));
         QCOMPARE(db->Scalar("SELECT READNO FROM RecordDetail").toInt(), 2);
         QVERIFY(db->ExecSql("DELETE FROM RecordMain"));
-        QCOMPARE(db->Scalar("SELECT COUNT(*) FROM RecordDetail").toInt(), 0);
+        QCOMPARE(db->Scalar("SELECT COUNT(*) FROM RecordDetailData").toInt(), 0);
     }
 };
 

@@ -53,7 +53,7 @@ private slots:
         // The program's role owns the tables and can use them.
         TMYDATA app(QStringLiteral("APP"));
         QVERIFY(app.OpenPostgres(m_admin.server, m_name, QStringLiteral("LockUser"), QStringLiteral("9273")));
-        QCOMPARE(app.Scalar("SELECT DBVER FROM Version").toInt(), 115);
+        QCOMPARE(app.Scalar("SELECT DBVER FROM Version").toInt(), Schema::CurrentVersion);
         QVERIFY(app.ExecSql("INSERT INTO USERS (USERNAME,USERPRIV,USERFLAG) VALUES ('x',0,0)"));
         QCOMPARE(app.Scalar("SELECT COUNT(*) FROM USERS WHERE USERNAME='X'").toInt(), 1);
         QCOMPARE(app.Scalar("SELECT rolsuper FROM pg_roles WHERE rolname='LockUser'").toBool(), false);

@@ -35,7 +35,7 @@ private slots:
         TestDb t(114, false); // tables of 114, Version table empty
         QVERIFY2(t.ok(), qPrintable(t.error()));
         QVERIFY(UpgradeSchema());
-        QCOMPARE(version(t.db()), 115);
+        QCOMPARE(version(t.db()), Schema::CurrentVersion);
         QCOMPARE(t.db()->Scalar("SELECT COUNT(*) FROM Version").toInt(), 1);
         QVERIFY(!hasColumn(t.db(), "CardInfo", "KeyFlag")); // nothing ran
     }
@@ -57,7 +57,7 @@ private slots:
         QVERIFY(db->ExecSql("INSERT INTO LockPara (KEYFLAG) VALUES (96)"));
         QVERIFY(db->ExecSql("INSERT INTO CardRight (CARDTYPE,UNLOCKFLAG,NOFLAG,LIFTFLAG) VALUES (9,0,0,5)"));
         QVERIFY(UpgradeSchema());
-        QCOMPARE(version(db), 115);
+        QCOMPARE(version(db), Schema::CurrentVersion);
         const QList<QPair<QString, QString>> added = {
             {"LiftFloor", "DEFAULTFLAG"}, {"LockPara", "CARDSECTION3"}, {"SysPara", "KEYRECORDS"},
             {"LockPara", "KRKRECORD"},   {"SysPara", "DoorFlag"},       {"SysPara", "LiftFlag"},
@@ -83,9 +83,9 @@ private slots:
             QCOMPARE(db->Scalar("SELECT UNLOCKFLAG FROM CardRight WHERE CARDTYPE=9").toInt(), 0);
             QCOMPARE(adminRights, 0);
         }
-        // A second start leaves a database at 115 alone.
+        // A second start leaves a current database alone.
         QVERIFY(UpgradeSchema());
-        QCOMPARE(version(db), 115);
+        QCOMPARE(version(db), Schema::CurrentVersion);
     }
 
     void defaultRowsOfANewDatabase()
@@ -93,7 +93,7 @@ private slots:
         TestDb t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
         TMYDATA* db = t.db();
-        QCOMPARE(version(db), 115);
+        QCOMPARE(version(db), Schema::CurrentVersion);
         // LockPara
         QCOMPARE(db->OpenTmp("SELECT * FROM LockPara"), 1);
         const QList<QPair<QString, int>> lock = {
@@ -187,7 +187,7 @@ private slots:
             QCOMPARE(mark("system", 16).isNull(), Build::MifareFlag != 1);
             QVERIFY(mark("clerk", 16).isNull());
             QCOMPARE(db->Scalar("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME='Admin'").toInt(), 18);
-            QCOMPARE(version(db), 115);
+            QCOMPARE(version(db), Schema::CurrentVersion);
         }
     }
 

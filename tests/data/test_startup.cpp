@@ -79,7 +79,7 @@ private slots:
         HomeFolder::set(home);
         QVERIFY(ConnectDatabase());
         QCOMPARE(m_asked, 0);
-        QCOMPARE(m_db->Scalar("SELECT DBVER FROM Version").toInt(), 115);
+        QCOMPARE(m_db->Scalar("SELECT DBVER FROM Version").toInt(), Schema::CurrentVersion);
         QCOMPARE(m_db->Scalar("SELECT COUNT(*) FROM USERS").toInt(), 2);
         QVERIFY(m_db->QPARA.isOpen());
         const QFile::Permissions p = QFile::permissions(home + "/LockData.db");

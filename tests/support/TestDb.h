@@ -1,4 +1,6 @@
 #pragma once
+#include "data/Schema.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -12,8 +14,8 @@ class TMYDATA;
 class TestDb
 {
 public:
-    // version < 115 builds the tables as they stood then (no default rows).
-    explicit TestDb(int schemaVersion = 115, bool defaultRows = true);
+    // An older version builds the tables as they stood then (no default rows).
+    explicit TestDb(int schemaVersion = Schema::CurrentVersion, bool defaultRows = true);
     ~TestDb();
 
     bool ok() const { return m_ok; }

@@ -93,6 +93,11 @@ RingHeader parseRingHeader(const QByteArray& b)
     return h;
 }
 
+bool ringPositionValid(const RingHeader& h)
+{
+    return h.next >= RingFirst && h.next <= RingLast && !isTrailerIndex(h.next);
+}
+
 QByteArray makeRingHeader(const RingHeader& h)
 {
     QByteArray b(16, '\0');
@@ -112,7 +117,7 @@ QList<BlockRef> staffRingReadOrder(const RingHeader& h)
     bool half = h.half;
     if (!half)
         pos = prevRingIndex(pos);
-    int left = h.count;
+    int left = qMin(h.count, ringCapacity());
     while (left > 0) {
         BlockRef r = fromLinear(pos);
         r.records = half ? 1 : qMin(2, left);
@@ -230,9 +235,10 @@ uint32_t readDataCard(const BlockReader& read, int section1, QByteArray* header3
         *header32 = header;
     if (uint8_t(header[15]) != 0xA5)
         return 13;
-    const int count = CardLayout::u16(header, 16);
+    int count = CardLayout::u16(header, 16);
     if (count == 0 || count == 0xFFFF)
         return NoRecords;
+    count = qMin(count, dataCardCapacity(section1));
     QList<QByteArray> out;
     for (const BlockRef& b : dataCardBlocks(section1, count)) {
         QByteArray data;
@@ -259,6 +265,8 @@ uint32_t readStaffCard(const BlockReader& read, QByteArray* header16, QList<QByt
     const RingHeader h = parseRingHeader(header);
     if (!h.valid || h.count == 0 || h.count == 0xFFFF)
         return NoRecords;
+    if (!ringPositionValid(h))
+        return 13;
     QList<QByteArray> out;
     bool firstHalf = h.half;
     for (const BlockRef& b : staffRingReadOrder(h)) {

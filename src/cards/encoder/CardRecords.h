@@ -54,8 +54,10 @@ struct RingHeader
     bool half = false;
 };
 RingHeader parseRingHeader(const QByteArray& block16);
+// The header's next-block position lies on a data block of the ring.
+bool ringPositionValid(const RingHeader& h);
 QByteArray makeRingHeader(const RingHeader& h);
-// The blocks to read, newest first, for the header's record count.
+// The blocks to read, newest first, for the header's record count (at most the ring's).
 QList<BlockRef> staffRingReadOrder(const RingHeader& h);
 
 // Writers on a card image, as a lock does it. False when the record sectors cannot be
@@ -71,8 +73,9 @@ using BlockReader = std::function<uint32_t(int sector, int block, QByteArray* ou
 BlockReader encoderReader(Encoder& encoder, const QString& port);
 BlockReader imageReader(const MifareCard& card);
 
-// Results: 0; 13 for a data card without the 0xA5 header; NoRecords for an empty log or a
-// staff card without a header; or the reader's error. records: count × 8 bytes.
+// Results: 0; 13 for a data card without the 0xA5 header or a ring position outside the
+// ring; NoRecords for an empty log or a staff card without a header; or the reader's error.
+// A header claiming more records than the card holds gives what the card holds.
 uint32_t readDataCard(const BlockReader& read, int section1, QByteArray* header32,
                       QList<QByteArray>* records);
 uint32_t readStaffCard(const BlockReader& read, QByteArray* header16, QList<QByteArray>* records);

@@ -242,22 +242,7 @@ void LockModel::setDeadlock(bool on, const QDateTime& at)
     a.at = at;
     a.keyData = QByteArray(3, '\0');
     a.event = on ? DeadlockOn : DeadlockOff;
-    m_log << a;
-}
-
-LockModel::Decision LockModel::presentTwice(MifareCard* card, const QDateTime& at, bool* toggled)
-{
-    *toggled = false;
-    const Decision first = present(card, at);
-    if (!first.open)
-        return first;
-    const Decision second = present(card, at);
-    CardContent c;
-    if (second.open && CardLayout::readCard(*card, m_cfg.card, &c) == Success && (c.flag & 0x40) != 0) {
-        m_normallyOpen = !m_normallyOpen;
-        *toggled = true;
-    }
-    return second;
+    append(a);
 }
 
 LockModel::Decision LockModel::decide(const MifareCard& card, const QDateTime& at) const
@@ -266,7 +251,50 @@ LockModel::Decision LockModel::decide(const MifareCard& card, const QDateTime& a
     return check(card, at, &c);
 }
 
+void LockModel::append(const Attempt& a)
+{
+    m_log << a;
+    while (m_log.size() > 2000) {
+        if (m_log.first().logged() && m_collected > 0)
+            --m_collected;
+        m_log.removeFirst();
+    }
+}
+
 LockModel::Decision LockModel::present(MifareCard* card, const QDateTime& at)
+{
+    return presentWithFlag(card, at, [](const CardContent&, const Decision&) { return 0; });
+}
+
+LockModel::Decision LockModel::presentTwice(MifareCard* card, const QDateTime& at, bool* toggled)
+{
+    *toggled = false;
+    const Decision first = present(card, at);
+    if (!first.open)
+        return first;
+    return presentWithFlag(card, at, [this, toggled](const CardContent& c, const Decision& d) {
+        if (!d.open || !(c.flag & 0x40))
+            return 0;
+        m_normallyOpen = !m_normallyOpen;
+        *toggled = true;
+        return m_normallyOpen ? 0x41 : 0x01;
+    });
+}
+
+void LockModel::logEvent(int kind, int remote, const QDateTime& at)
+{
+    Attempt a;
+    a.at = at;
+    a.keyData = QByteArray(3, '\0');
+    if (kind == 160)
+        a.keyData[0] = char(remote & 0x0F);
+    a.event = kind & 0xFF;
+    append(a);
+}
+
+LockModel::Decision
+LockModel::presentWithFlag(MifareCard* card, const QDateTime& at,
+                           const std::function<int(const CardContent&, const Decision&)>& flagOf)
 {
     CardContent c;
     const Decision d = check(*card, at, &c);
@@ -275,12 +303,8 @@ LockModel::Decision LockModel::present(MifareCard* card, const QDateTime& at)
     a.keyData = c.keyData;
     a.open = d.open;
     a.reason = d.reason;
-    m_log << a;
-    while (m_log.size() > 2000) {
-        if (m_log.first().open && m_collected > 0)
-            --m_collected;
-        m_log.removeFirst();
-    }
+    a.flag = flagOf(c, d);
+    append(a);
     if (!d.open)
         return d;
     if (m_deadlocked && m_cfg.kind == LockConfig::RoomLock) {
@@ -288,7 +312,8 @@ LockModel::Decision LockModel::present(MifareCard* card, const QDateTime& at)
         Attempt off = a;
         off.open = false; // an event, not a second opening
         off.event = DeadlockOff;
-        m_log << off;
+        off.flag = 0;
+        append(off);
     }
     if (d.family != 0)
         remember(d.family, d.zone, d.slot, d.family == 100 ? c.doorEraseNo : c.eraseNo);
@@ -303,7 +328,8 @@ LockModel::Decision LockModel::present(MifareCard* card, const QDateTime& at)
         remember(100, 1, CardLayout::u16(e, 4) + 1, CardLayout::u16(e, 6));
     }
     if (CardLayout::isStaffType(c.nibble()))
-        CardRecords::appendStaffRecord(card, cardHeldRecord(at)); // a card without a ring is left alone
+        CardRecords::appendStaffRecord(card,
+                                       cardHeldRecord(at, a.flag)); // a card without a ring is left alone
     return d;
 }
 
@@ -361,11 +387,11 @@ QByteArray LockModel::openingRecord(const Attempt& a)
     r[3] = char(bcd(a.at.time().minute()));
     r[4] = char(bcd(a.at.time().hour()));
     CardLayout::put16(&r, 5, CardLayout::dateStamp(a.at.date()));
-    r[7] = 0;
+    r[7] = char(a.event != CardEvent ? a.event : a.flag);
     return r;
 }
 
-QByteArray LockModel::cardHeldRecord(const QDateTime& at) const
+QByteArray LockModel::cardHeldRecord(const QDateTime& at, int flag) const
 {
     QByteArray r(8, '\0');
     if (m_cfg.kind == LockConfig::Passage) {
@@ -378,6 +404,7 @@ QByteArray LockModel::cardHeldRecord(const QDateTime& at) const
     r[3] = char(bcd(at.time().minute()));
     r[4] = char(bcd(at.time().hour()));
     CardLayout::put16(&r, 5, CardLayout::dateStamp(at.date()));
+    r[7] = char(flag);
     return r;
 }
 
@@ -391,17 +418,17 @@ uint32_t LockModel::collect(MifareCard* card, const QDateTime& now)
         return CardRecords::NoRecords + 1; // "not a data card"
     const bool all = (c.bedByte >> 4) == 1;
     QList<QByteArray> records;
-    int openings = 0;
+    int entries = 0;
     for (const Attempt& a : m_log) {
-        if (!a.open)
+        if (!a.logged())
             continue;
-        if (all || openings >= m_collected)
+        if (all || entries >= m_collected)
             records << openingRecord(a);
-        ++openings;
+        ++entries;
     }
     if (!CardRecords::writeDataCard(card, m_cfg.card.section1, infoBlock(now, int(records.size())), records))
         return WriteFailed;
-    m_collected = openings;
+    m_collected = entries;
     return Success;
 }
 
@@ -416,6 +443,7 @@ QJsonObject LockModel::saveState() const
                                {"key", QString::fromLatin1(a.keyData.toHex().toUpper())},
                                {"open", a.open},
                                {"event", a.event},
+                               {"flag", a.flag},
                                {"reason", QString::fromLatin1(reasonKey(a.reason))}});
     return QJsonObject{{"seen", seen},
                        {"log", log},
@@ -440,6 +468,7 @@ void LockModel::loadState(const QJsonObject& o)
         a.keyData = QByteArray::fromHex(e.value("key").toString().toLatin1()).leftJustified(3, '\0').left(3);
         a.open = e.value("open").toBool();
         a.event = e.value("event").toInt();
+        a.flag = e.value("flag").toInt() & 0xFF;
         for (int r = int(Reason::None); r <= int(Reason::Deadlocked); ++r)
             if (e.value("reason").toString() == QLatin1String(reasonKey(Reason(r))))
                 a.reason = Reason(r);

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <functional>
 
 // Our stand-in for a door lock. It is configured with what the register knows about it,
 // reads a card image like the real lock (through the card layout, with the installation's
@@ -26,7 +27,8 @@ struct LockConfig
     uint8_t byteId = 0;             // passage: byte of the card's door bit map ...
     uint8_t byteValue = 0;          // ... and the bit(s) in it
     uint8_t bitId = 0;              // passage: BITID (for its records)
-    uint8_t doorNo = 1;             // passage: door number within the passage
+    uint8_t doorNo = 1;             // passage: door number within the passage ...
+    uint8_t doors = 1;              // ... of its doors
     uint16_t disableTime = 0;       // TimeRange: cards other than master cards are refused in it
     QString name;                   // room number or passage code, for messages
     CardConfig card;                // installation identity, key sectors and key
@@ -78,10 +80,12 @@ public:
     struct Attempt
     {
         QDateTime at;
-        QByteArray keyData; // 3 bytes; zeros when the card could not be read
+        QByteArray keyData; // 3 bytes; zeros when the card could not be read or for an event
         bool open = false;
         Reason reason = Reason::None;
-        int event = CardEvent;
+        int event = CardEvent; // a card, or an event of the lock itself: its kind (FLAG)
+        int flag = 0;          // FLAG of a card's opening record: 0x41 / 0x01 normally-open on / off
+        bool logged() const { return open || event != CardEvent; } // handed to data cards
     };
 
     explicit LockModel(const LockConfig& cfg = LockConfig());
@@ -94,13 +98,19 @@ public:
     // record onto a staff-type card (the image changes then).
     Decision present(MifareCard* card, const QDateTime& at);
     // The same card held to the lock twice in a row: the second opening toggles the
-    // normally-open state when the card may set it (flag bit 6). *toggled tells whether it did.
+    // normally-open state when the card may set it (flag bit 6); both record kinds carry
+    // FLAG 0x41 entering it, 0x01 leaving it. *toggled tells whether it did.
     Decision presentTwice(MifareCard* card, const QDateTime& at, bool* toggled);
 
     // The bolt thrown from inside (on) or withdrawn by hand (off); logged as lock events.
     void setDeadlock(bool on, const QDateTime& at);
     bool deadlocked() const { return m_deadlocked; }
     bool normallyOpen() const { return m_normallyOpen; }
+    // An event of the lock itself (door button, mechanical key, remote control, ...): an entry
+    // without card (type nibble 0) with the event kind as FLAG, handed to data cards with the
+    // openings. A remote-control opening (160) carries the remote's number (1..15) in bits
+    // 16..19 of the card number.
+    void logEvent(int kind, int remote, const QDateTime& at);
 
     // The card type a card's nibble and card code stand for at this lock; 0 when none.
     int cardTypeOf(int nibble, uint16_t cardCode) const
@@ -117,7 +127,7 @@ public:
     // The 32-byte lock information block, the 8-byte opening record and card-held record.
     QByteArray infoBlock(const QDateTime& now, int recordCount) const;
     static QByteArray openingRecord(const Attempt& a);
-    QByteArray cardHeldRecord(const QDateTime& at) const;
+    QByteArray cardHeldRecord(const QDateTime& at, int flag = 0) const;
 
     uint16_t highestErase(int family, int zone, int slot) const;
     const QList<Attempt>& log() const { return m_log; }
@@ -129,12 +139,15 @@ public:
 
 private:
     Decision check(const MifareCard& card, const QDateTime& at, CardContent* content) const;
+    Decision presentWithFlag(MifareCard* card, const QDateTime& at,
+                             const std::function<int(const CardContent&, const Decision&)>& flagOf);
+    void append(const Attempt& a);
     void remember(int family, int zone, int slot, uint16_t eraseNo);
 
     LockConfig m_cfg;
     QMap<QString, uint16_t> m_seen; // "family:zone:slot" -> highest erase number
     QList<Attempt> m_log;
-    int m_collected = 0; // openings already handed to a data card
+    int m_collected = 0; // logged entries already handed to a data card
     bool m_deadlocked = false;
     bool m_normallyOpen = false;
     int m_batteryTenths = 60;

@@ -44,11 +44,13 @@ private:
                 out << m;
         return out;
     }
-    DeviceJob recordJob()
+    // A record-read job whose storing step answers `stores`.
+    DeviceJob recordJob(bool stores = true)
     {
         DeviceJob job;
         job.operation = DeviceOp::ReadRecords;
         job.count = 1;
+        job.storeRecords = [stores](const RecordReadResult&) { return stores; };
         return job;
     }
 
@@ -220,11 +222,77 @@ private slots:
         QCOMPARE(job.recordRead.recordCount(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(job.recordRead.records.mid(8 * i, 8), held.at(i));
-        // The header is cleared, so the same records are not delivered twice.
+        // The header is cleared once the records are stored, so they are not delivered twice.
         MifareCard card;
         rig->enc->store().load(uid, &card);
         QCOMPARE(CardRecords::readStaffCard(CardRecords::imageReader(card), nullptr, nullptr),
                  CardRecords::NoRecords);
+    }
+
+    void aStaffLogStaysWhenNotStoredOrNotReadable_data()
+    {
+        QTest::addColumn<bool>("readRight");
+        QTest::newRow("storing fails") << true;
+        QTest::newRow("no read right for staff cards") << false;
+    }
+    void aStaffLogStaysWhenNotStoredOrNotReadable()
+    {
+        QFETCH(bool, readRight);
+        const uint32_t uid = issueOne(Rec::staff(101, start, end));
+        QVERIFY(uid);
+        LockModel room = rig->lock(101, {{8, 0x2345}});
+        QVERIFY(rig->present(room, uid, inStay).open);
+        if (!readRight)
+            CardRights[CardType::Staff] &= ~CardRight::Read;
+        DeviceJob job = recordJob(false);
+        const QString refusal = QStringLiteral("您没有权限读职员卡！");
+        QCOMPARE(rig->runJob(job,
+                             [uid, readRight, refusal](CardOperator& op) {
+                                 op.queue = {uid};
+                                 op.endless = false;
+                                 if (!readRight)
+                                     op.cancelWhen = [&op, refusal] { return op.captions.contains(refusal); };
+                             }),
+                 2);
+        QVERIFY(readRight ? job.result == DevResult::ProcessFailed : job.result != 0);
+        MifareCard card;
+        rig->enc->store().load(uid, &card);
+        QList<QByteArray> kept;
+        QCOMPARE(CardRecords::readStaffCard(CardRecords::imageReader(card), nullptr, &kept), 0u);
+        QCOMPARE(kept, QList<QByteArray>{room.cardHeldRecord(inStay)});
+    }
+
+    void headersClaimingTooMuch_data()
+    {
+        QTest::addColumn<int>("next");
+        QTest::addColumn<uint32_t>("result");
+        QTest::newRow("count above the ring, position inside") << 70 << 0u;
+        QTest::newRow("position outside the ring") << 20 << DevResult::InvalidData;
+        QTest::newRow("position on a sector trailer") << 71 << DevResult::InvalidData;
+    }
+    void headersClaimingTooMuch()
+    {
+        QFETCH(int, next);
+        QFETCH(uint32_t, result);
+        const uint32_t uid = issueOne(Rec::staff(101, start, end));
+        QVERIFY(uid);
+        MifareCard card;
+        rig->enc->store().load(uid, &card);
+        CardRecords::RingHeader h;
+        h.valid = true;
+        h.count = 5000;
+        h.next = next;
+        QVERIFY(card.authenticate(16, MifareCard::KeyA, CardLayout::recordKey()));
+        QVERIFY(card.writeBlock(CardRecords::HeaderLinear, CardRecords::makeRingHeader(h)));
+        rig->enc->store().save(card);
+        DeviceJob job = recordJob();
+        rig->runJob(job, [uid](CardOperator& op) {
+            op.queue = {uid};
+            op.endless = false;
+        });
+        QCOMPARE(job.result, result);
+        if (result == 0)
+            QCOMPARE(job.recordRead.recordCount(), CardRecords::ringCapacity());
     }
 
     void recordReadRefusesAGuestCard()

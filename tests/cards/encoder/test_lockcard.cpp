@@ -47,6 +47,7 @@ private slots:
     void newPutTakeList();
     void guestCardAtTheLocks();
     void dataCardCollects();
+    void eventsDoorsAndNormallyOpen();
     void badInput_data();
     void badInput();
     void faultForTheProgram();
@@ -69,14 +70,14 @@ void TestLockcard::initTestCase()
             "KEYSTR TEXT)",
             "INSERT INTO LockPara VALUES (9, 11, 12, 97, 'A0A1A2A3A4A5')",
             "CREATE TABLE CardCode (CARDTYPE INTEGER, KEYCODE INTEGER)",
-            "INSERT INTO CardCode VALUES (9, 4660), (15, 13107)",
+            "INSERT INTO CardCode VALUES (9, 4660), (15, 13107), (8, 8738)",
             "CREATE TABLE Room (LOCKID INTEGER, LOCKNO TEXT, FLOOR INTEGER, DEPARTMENT INTEGER, DISABLETIME "
             "INTEGER)",
             "INSERT INTO Room VALUES (101, '0101', 3, 0, 0), (102, '0102', 3, 0, 0)",
             "CREATE TABLE CommonDoor (DOORID INTEGER, CODE TEXT, FLOORID INTEGER, BYTEID INTEGER, BITID "
             "INTEGER, "
-            "BYTEVALUE INTEGER, DISABLETIME INTEGER)",
-            "INSERT INTO CommonDoor VALUES (5, 'P1', 3, 0, 2, 4, 0)"};
+            "BYTEVALUE INTEGER, DISABLETIME INTEGER, DOORS INTEGER)",
+            "INSERT INTO CommonDoor VALUES (5, 'P1', 3, 0, 2, 4, 0, 2)"};
         for (const QString& s : sql)
             QVERIFY2(q.exec(s), qPrintable(s));
     }
@@ -171,6 +172,45 @@ void TestLockcard::dataCardCollects()
     QVERIFY(lockcard({"show", hex(uid)}).out.contains("2 records"));
 }
 
+void TestLockcard::eventsDoorsAndNormallyOpen()
+{
+    // A staff card for room 0102 and passage P1 that may set normally-open (flag bit 6).
+    Encoder::IssueArgs a = Fx::card(8, 600, 8738, Fx::at("2026-05-01 08:00"), Fx::at("2026-06-01 08:00"));
+    CardLayout::put16(&a.blockB, 0, 102);
+    a.blockC[0] = char(0x04);
+    a.flag = 0x40;
+    const uint32_t staff = issue(a);
+    QVERIFY(staff);
+    QCOMPARE(
+        lockcard({"open", hex(staff), "--door", "5", "--door-no", "2", "--at", "2026-05-02 09:00"}).status,
+        0);
+    Run r = lockcard({"open", hex(staff), "--lock", "102", "--twice", "--at", "2026-05-02 09:10"});
+    QCOMPARE(r.out, QStringLiteral("OPEN\nNORMALLY OPEN: on\n"));
+    QCOMPARE(lockcard({"event", "--lock", "102", "--kind", "128", "--at", "2026-05-02 09:20"}).status, 0);
+    QCOMPARE(
+        lockcard({"event", "--lock", "102", "--kind", "160", "--remote", "3", "--at", "2026-05-02 09:30"})
+            .status,
+        0);
+    r = lockcard({"show", hex(staff)});
+    QVERIFY2(r.out.contains("2026-05-02 09:10:00  门锁 0102 (lock 102)  进入常开"), qPrintable(r.out));
+    QVERIFY2(r.out.contains("2026-05-02 09:00:00  通道 P1-2 (passage byte 0 bit 2, door 2)"), qPrintable(r.out));
+    QVERIFY(r.out.contains("3 records, newest first"));
+
+    Encoder::IssueArgs d = Fx::card(15, 2, 13107, QDateTime(), QDateTime());
+    d.bedByte = 0x10;
+    const uint32_t data = issue(d);
+    r = lockcard({"collect", hex(data), "--lock", "102", "--at", "2026-05-02 10:00"});
+    QCOMPARE(r.out.trimmed(), QStringLiteral("collected 4 records from 0102"));
+    r = lockcard({"show", hex(data)});
+    QVERIFY2(r.out.contains("门锁 0102 (lock 102)"), qPrintable(r.out));
+    QVERIFY(r.out.contains("2026-05-02 09:10:00  职员卡 no. 600  进入常开"));
+    QVERIFY(r.out.contains("2026-05-02 09:20:00  no card  开门按钮开门"));
+    QVERIFY(r.out.contains("2026-05-02 09:30:00  no card  遥控器开门 no. 3"));
+    // Each door of a passage keeps its own memory.
+    QVERIFY(lockcard({"log", "--door", "5", "--door-no", "2"}).out.contains("OPEN"));
+    QVERIFY(!lockcard({"log", "--door", "5"}).out.contains("no. 600"));
+}
+
 void TestLockcard::badInput_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -186,6 +226,16 @@ void TestLockcard::badInput_data()
     QTest::newRow("bad fault") << QStringList{"fault", "code", "XYZ"} << "not a result code";
     QTest::newRow("collect on a blank card")
         << QStringList{"collect", "0000AB01", "--lock", "101"} << "blank";
+    QTest::newRow("event without kind") << QStringList{"event", "--lock", "101"} << "--kind";
+    QTest::newRow("deadlock event") << QStringList{"event", "--lock", "101", "--kind", "136"} << "deadlock";
+    QTest::newRow("unknown event") << QStringList{"event", "--lock", "101", "--kind", "140"} << "--kind";
+    QTest::newRow("remote of a button")
+        << QStringList{"event", "--lock", "101", "--kind", "128", "--remote", "2"} << "--kind 160";
+    QTest::newRow("remote 16") << QStringList{"event", "--lock", "101", "--kind", "160", "--remote", "16"}
+                               << "0..15";
+    QTest::newRow("door 3 of two") << QStringList{"log", "--door", "5", "--door-no", "3"} << "doors 1..2";
+    QTest::newRow("door of a room lock")
+        << QStringList{"log", "--lock", "101", "--door-no", "1"} << "passage";
 }
 
 void TestLockcard::badInput()

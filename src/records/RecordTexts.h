@@ -1,0 +1,21 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+// The calculated texts of the record windows, one rule each.
+namespace RecordTexts {
+// State of an opening record: meeting and stop cards enter or leave their state, cards of
+// types 4..9 carry no text, anything else (events of the lock included) the event label.
+QString flagText(int cardType, int flag);
+// Card number: a remote-control opening (160) shows the remote's number (bits 16..19);
+// no number shows nothing, except "0" for a remote control.
+QString cardNoText(int cardNo, int flag);
+// The opening time, empty when the record's date or time was impossible.
+QString openTimeText(const QDateTime& openTime, bool valid);
+// A date-time as the windows show it; empty for none.
+QString dateTimeText(const QDateTime& t);
+// Lock kind; a parking barrier by its door (1 entrance, 2 exit).
+QString lockKindText(int lockKind, int doorId);
+// State of a card-held record: normally-open entered or left; FLAG 0 shows nothing.
+QString cardHeldFlagText(int flag);
+} // namespace RecordTexts
