@@ -8,7 +8,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-qpa-plugins
   libsqlite3-dev libxlsxwriter-dev
   postgresql fonts-noto-cjk xvfb xauth x11vnc openbox
-  poppler-utils python3-openpyxl python3-html5lib
+  poppler-utils python3-openpyxl python3-html5lib chromium
 )
 
 missing=()
