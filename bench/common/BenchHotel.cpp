@@ -503,3 +503,24 @@ bool BenchHotel::generate(TMYDATA* db, QString* error) const
         db->ExecSql(QStringLiteral("PRAGMA cache_size=-2000"));
     return ok;
 }
+
+bool GenerateLogins(TMYDATA* db, int count, const QDateTime& now, QString* error)
+{
+    const QDateTime last = now.isValid() ? now : QDateTime::currentDateTime();
+    Transaction t(db);
+    BulkInsert logins(
+        db, QStringLiteral("USERLOGIN"),
+        {"JOBID", "USERNAME", "FULLNAME", "HOSTNAME", "WINUSER", "INTIME", "OUTTIME", "LOGINFLAG"});
+    bool ok = t.ok();
+    for (int i = 0; ok && i < count; ++i) {
+        const QDateTime in = last.addSecs(-300LL * (count - 1 - i));
+        const int op = i % 20;
+        ok = logins.add({i + 1, QStringLiteral("user%1").arg(op), QStringLiteral("操作员%1").arg(op),
+                         QStringLiteral("FRONT%1").arg(i % 8 + 1), QStringLiteral("desk"), in,
+                         in.addSecs(3600), 0});
+    }
+    ok = ok && logins.flush() && t.commit();
+    if (!ok && error)
+        *error = logins.error().isEmpty() ? db->LastProviderError() : logins.error();
+    return ok;
+}

@@ -35,6 +35,11 @@ struct BenchHotel
     bool generate(TMYDATA* db, QString* error = nullptr) const;
 };
 
+// USERLOGIN rows for the login log: `count` logins of 20 operators from 8 workstations,
+// one every 5 minutes back from `now` (invalid = the current time), each closed an hour
+// later. Job numbers 1..count. False with the provider's error in *error.
+bool GenerateLogins(TMYDATA* db, int count, const QDateTime& now = {}, QString* error = nullptr);
+
 // Rows inserted in batches of many rows per statement, every value bound. The statement is
 // prepared once per batch size; date-times go in the database's date-time text form.
 class BulkInsert

@@ -4,6 +4,12 @@
 #include <QRegularExpression>
 
 namespace {
+// The formats of the current locale, worked out once per locale (they run for every cell).
+struct Formats
+{
+    QString locale, date, time;
+};
+
 QString dateFormat()
 {
     QString f = QLocale().dateFormat(QLocale::ShortFormat);
@@ -20,11 +26,20 @@ QString timeFormat()
     f.replace(zone, QStringLiteral(" "));
     return f.trimmed();
 }
+
+const Formats& formats()
+{
+    static Formats f;
+    const QString name = QLocale().name();
+    if (f.locale != name || f.date.isEmpty())
+        f = {name, dateFormat(), timeFormat()};
+    return f;
+}
 } // namespace
 
 QString DateDisplayText(const QDate& d)
 {
-    return d.isValid() ? QLocale().toString(d, dateFormat()) : QString();
+    return d.isValid() ? QLocale().toString(d, formats().date) : QString();
 }
 
 QString DateTimeDisplayText(const QDateTime& t)
@@ -33,5 +48,5 @@ QString DateTimeDisplayText(const QDateTime& t)
         return {};
     if (t.time() == QTime(0, 0))
         return DateDisplayText(t.date());
-    return DateDisplayText(t.date()) + QLatin1Char(' ') + QLocale().toString(t.time(), timeFormat());
+    return DateDisplayText(t.date()) + QLatin1Char(' ') + QLocale().toString(t.time(), formats().time);
 }

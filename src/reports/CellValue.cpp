@@ -2,16 +2,26 @@
 
 #include "common/DisplayText.h"
 
-#include <QRegularExpression>
-
 namespace {
+// "yyyy-MM-dd HH:mm:ss", optionally with a fraction of a second: checked by hand, it runs
+// for every text value of an export.
 QDateTime fixedFormDateTime(const QString& s)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}(\\.\\d{1,6})?$"));
-    if (!form.match(s).hasMatch())
+    if (s.size() < 19 || (s.size() > 19 && (s.size() > 26 || s.at(19) != QLatin1Char('.'))))
         return {};
-    return QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    static const char pattern[] = "dddd-dd-dd dd:dd:dd";
+    for (int i = 0; i < 19; ++i) {
+        const QChar c = s.at(i);
+        if (pattern[i] == 'd' ? !c.isDigit() : c != QLatin1Char(pattern[i]))
+            return {};
+    }
+    for (int i = 20; i < s.size(); ++i)
+        if (!s.at(i).isDigit())
+            return {};
+    const QDate d(s.mid(0, 4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+    const QTime t(s.mid(11, 2).toInt(), s.mid(14, 2).toInt(), s.mid(17, 2).toInt(),
+                  s.size() > 20 ? s.mid(20, 3).leftJustified(3, QLatin1Char('0')).toInt() : 0);
+    return d.isValid() && t.isValid() ? QDateTime(d, t) : QDateTime();
 }
 
 bool isWide(uint ucs)

@@ -181,10 +181,10 @@ Export::Result Export::WriteWorkbook(const QString& path, const QueryRows& rows,
                 check(worksheet_write_string(ws, r, col, v.text.toUtf8().constData(), textFmt));
                 break;
             }
+            // a date cell shows yyyy-mm-dd hh:mm:ss, or the date alone at midnight
             widths[c] =
-                qMax(widths[c], DisplayWidth(v.kind == CellValue::DateTime
-                                                 ? v.dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                                 : v.text));
+                qMax(widths[c], v.kind == CellValue::DateTime ? (v.dateTime.time() == QTime(0, 0) ? 10 : 19)
+                                                              : DisplayWidth(v.text));
         }
         ++row;
         ++done;

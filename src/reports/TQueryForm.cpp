@@ -151,6 +151,7 @@ TQueryForm::TQueryForm(const char* context, const char* title, QWidget* parent)
     DBGrid1->horizontalHeader()->setDefaultSectionSize(120);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     DBGrid1->horizontalHeader()->setSortIndicatorShown(false);
+    DBGrid1->horizontalHeader()->setResizeContentsPrecision(60); // widths from the first rows
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TQueryForm::clickTitle);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { refreshStatus(); });
@@ -286,8 +287,12 @@ void TQueryForm::runQuery()
     if (!ok)
         closeData();
     refreshSortIndicator();
-    if (m_open && m_count > 0)
+    if (m_open && m_count > 0) {
+        DBGrid1->resizeColumnsToContents();
+        for (int i = 0; i < m_columns.size(); ++i)
+            DBGrid1->setColumnWidth(i, DBGrid1->columnWidth(i) + 16);
         setCurrentRow(0);
+    }
     refreshButtons();
     refreshStatus();
     if (m_open)
