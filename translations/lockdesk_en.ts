@@ -744,8 +744,8 @@ Create a new database?</translation>
         <translation>The floors are not in the same building!</translation>
     </message>
     <message>
-        <source>'%1' 不是有效的整数值。</source>
-        <translation>'%1' is not a valid integer value.</translation>
+        <source>&apos;%1&apos; 不是有效的整数值。</source>
+        <translation>&apos;%1&apos; is not a valid integer value.</translation>
     </message>
 </context>
 <context>
@@ -1210,7 +1210,7 @@ Create a new database?</translation>
     </message>
     <message>
         <source>您键入的密码不匹配。请在两个文本框内键入该用户的密码。</source>
-        <translation>The passwords you typed do not match. Type the user's password in both text boxes.</translation>
+        <translation>The passwords you typed do not match. Type the user&apos;s password in both text boxes.</translation>
     </message>
     <message>
         <source>密码长度不满足最小长度的需求。</source>
@@ -1391,7 +1391,7 @@ Create a new database?</translation>
     </message>
     <message>
         <source>备份文件属于另一个酒店，恢复后本酒店的卡将不能使用。是否继续？</source>
-        <translation>The backup belongs to another hotel; after restoring it, this hotel's cards will not work. Continue?</translation>
+        <translation>The backup belongs to another hotel; after restoring it, this hotel&apos;s cards will not work. Continue?</translation>
     </message>
     <message>
         <source>恢复将用备份替换当前数据库，程序随后重新启动。是否继续？</source>
@@ -2033,7 +2033,7 @@ Create a new database?</translation>
     </message>
     <message>
         <source>必须输入持卡人证件号码</source>
-        <translation>Holder's ID no. required</translation>
+        <translation>Holder&apos;s ID no. required</translation>
     </message>
     <message>
         <source>允许使用增加卡功能</source>
@@ -2176,7 +2176,7 @@ Create a new database?</translation>
     </message>
     <message>
         <source>您键入的密码不匹配。请在两个文本框内键入该用户的密码。</source>
-        <translation>The passwords you typed do not match. Type the user's password in both text boxes.</translation>
+        <translation>The passwords you typed do not match. Type the user&apos;s password in both text boxes.</translation>
     </message>
     <message>
         <source>密码长度不满足最小长度的需求。</source>
@@ -2469,7 +2469,7 @@ Create the system database again?</translation>
     </message>
     <message>
         <source>缓冲已满，请单击“应用”进行提交后再添加。</source>
-        <translation>The buffer is full. Click "Apply" to save before adding more.</translation>
+        <translation>The buffer is full. Click &quot;Apply&quot; to save before adding more.</translation>
     </message>
     <message>
         <source>请输入用户名！</source>
@@ -2528,7 +2528,7 @@ Create the system database again?</translation>
     </message>
     <message>
         <source>缓冲已满，请单击“应用”进行提交后再添加。</source>
-        <translation>The buffer is full. Click "Apply" to save before adding more.</translation>
+        <translation>The buffer is full. Click &quot;Apply&quot; to save before adding more.</translation>
     </message>
     <message>
         <source>此角色已经被使用，不能删除！</source>
@@ -2684,10 +2684,8 @@ Create the system database again?</translation>
         <translation>The number of floors has reached the system limit!</translation>
     </message>
     <message>
-        <source>楼层信息生成成功！<byte value="xd" />
-            <byte value="xd" />是否继续生成楼层信息？</source>
-        <translation>The floors have been generated!<byte value="xd" />
-            <byte value="xd" />Generate more floors?</translation>
+        <source>楼层信息生成成功！<byte value="xd"/><byte value="xd"/>是否继续生成楼层信息？</source>
+        <translation>The floors have been generated!<byte value="xd"/><byte value="xd"/>Generate more floors?</translation>
     </message>
 </context>
 <context>
@@ -2781,10 +2779,8 @@ Create the system database again?</translation>
         <translation>The number of locks has reached the system limit!</translation>
     </message>
     <message>
-        <source>已成功生成门锁信息！<byte value="xd" />
-            <byte value="xd" />是否继续生成门锁?</source>
-        <translation>The locks have been generated!<byte value="xd" />
-            <byte value="xd" />Generate more locks?</translation>
+        <source>已成功生成门锁信息！<byte value="xd"/><byte value="xd"/>是否继续生成门锁?</source>
+        <translation>The locks have been generated!<byte value="xd"/><byte value="xd"/>Generate more locks?</translation>
     </message>
 </context>
 <context>
@@ -3490,7 +3486,7 @@ Create the system database again?</translation>
     </message>
     <message>
         <source>子女房不发卡</source>
-        <translation>No Card for Children's Room</translation>
+        <translation>No Card for Children&apos;s Room</translation>
     </message>
     <message>
         <source>卡    号</source>
@@ -3610,20 +3606,8 @@ Create the system database again?</translation>
         <translation>All</translation>
     </message>
     <message>
-        <source>查询数据失败！</source>
-        <translation>Reading data failed!</translation>
-    </message>
-    <message>
         <source>卡上记录</source>
         <translation>Card Records</translation>
-    </message>
-    <message>
-        <source>查询</source>
-        <translation>Query</translation>
-    </message>
-    <message>
-        <source>退出</source>
-        <translation>Close</translation>
     </message>
     <message>
         <source>卡    型</source>
@@ -3652,10 +3636,6 @@ Create the system database again?</translation>
     <message>
         <source>开门时间从</source>
         <translation>Opened from</translation>
-    </message>
-    <message>
-        <source>到</source>
-        <translation>to</translation>
     </message>
     <message>
         <source>开门记录报表</source>
@@ -4054,6 +4034,85 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>Tf_qbooking</name>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>已到达</source>
+        <translation>Arrived</translation>
+    </message>
+    <message>
+        <source>过期</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>预订查询</source>
+        <translation>Booking Query</translation>
+    </message>
+    <message>
+        <source>时间从</source>
+        <translation>Arrival from</translation>
+    </message>
+    <message>
+        <source>订房人</source>
+        <translation>Booked By</translation>
+    </message>
+    <message>
+        <source>流水号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>联系电话</source>
+        <translation>Telephone</translation>
+    </message>
+    <message>
+        <source>移动电话</source>
+        <translation>Mobile</translation>
+    </message>
+    <message>
+        <source>到达日期</source>
+        <translation>Arrival</translation>
+    </message>
+    <message>
+        <source>离店日期</source>
+        <translation>Departure</translation>
+    </message>
+    <message>
+        <source>保留期限</source>
+        <translation>Held Until</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>早餐</source>
+        <translation>Breakfast</translation>
+    </message>
+    <message>
+        <source>房号</source>
+        <translation>Room No.</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>客户预订报表</source>
+        <translation>Customer Bookings Report</translation>
+    </message>
+    <message>
+        <source>记录统计：</source>
+        <translation>Records: </translation>
+    </message>
+</context>
+<context>
     <name>Tf_reception</name>
     <message>
         <source>预订接待</source>
@@ -4151,18 +4210,6 @@ Create the system database again?</translation>
         <translation>The number of locks has reached the system limit!</translation>
     </message>
     <message>
-        <source>更改楼层需重新设置门锁。<byte value="xd" />
-            <byte value="xd" />是否更改%1的楼层？</source>
-        <translation>Changing the floor means the lock must be set again.<byte value="xd" />
-            <byte value="xd" />Change the floor of %1?</translation>
-    </message>
-    <message>
-        <source>更改%1的楼层成功！<byte value="xd" />
-            <byte value="xd" />请重新设置门锁。</source>
-        <translation>The floor of %1 has been changed!<byte value="xd" />
-            <byte value="xd" />Please set the lock again.</translation>
-    </message>
-    <message>
         <source>此数据已被使用！</source>
         <translation>This record is in use!</translation>
     </message>
@@ -4199,16 +4246,20 @@ Create the system database again?</translation>
         <translation>No departments exist!</translation>
     </message>
     <message>
-        <source>设为新锁后需重新设置门锁。<byte value="xd" />
-            <byte value="xd" />是否把%1设置为新锁？</source>
-        <translation>The lock must be set up again after it becomes a new lock.<byte value="xd" />
-            <byte value="xd" />Make %1 a new lock?</translation>
+        <source>更改楼层需重新设置门锁。<byte value="xd"/><byte value="xd"/>是否更改%1的楼层？</source>
+        <translation>Changing the floor means the lock must be set again.<byte value="xd"/><byte value="xd"/>Change the floor of %1?</translation>
     </message>
     <message>
-        <source>%1设置为新锁成功！<byte value="xd" />
-            <byte value="xd" />请重新设置门锁。</source>
-        <translation>%1 is now a new lock!<byte value="xd" />
-            <byte value="xd" />Please set up the lock again.</translation>
+        <source>更改%1的楼层成功！<byte value="xd"/><byte value="xd"/>请重新设置门锁。</source>
+        <translation>The floor of %1 has been changed!<byte value="xd"/><byte value="xd"/>Please set the lock again.</translation>
+    </message>
+    <message>
+        <source>设为新锁后需重新设置门锁。<byte value="xd"/><byte value="xd"/>是否把%1设置为新锁？</source>
+        <translation>The lock must be set up again after it becomes a new lock.<byte value="xd"/><byte value="xd"/>Make %1 a new lock?</translation>
+    </message>
+    <message>
+        <source>%1设置为新锁成功！<byte value="xd"/><byte value="xd"/>请重新设置门锁。</source>
+        <translation>%1 is now a new lock!<byte value="xd"/><byte value="xd"/>Please set up the lock again.</translation>
     </message>
 </context>
 <context>
@@ -4402,11 +4453,11 @@ Create the system database again?</translation>
     </message>
     <message>
         <source>要更改您的密码，请返回主界面，单击“系统”菜单并选择“更改密码”。</source>
-        <translation>To change your password, go back to the main window, open the "System" menu and choose "Change Password".</translation>
+        <translation>To change your password, go back to the main window, open the &quot;System&quot; menu and choose &quot;Change Password&quot;.</translation>
     </message>
     <message>
         <source>要更改 %1 的密码，请单击“设置密码”。</source>
-        <translation>To change the password of %1, click "Set Password".</translation>
+        <translation>To change the password of %1, click &quot;Set Password&quot;.</translation>
     </message>
     <message>
         <source>是否删除用户 %1 ？</source>

@@ -12,6 +12,7 @@
 #include "data/TF_Parameter.h"
 #include "frontdesk/TF_ROOMVIEW2.h"
 #include "frontdesk/Tf_booking.h"
+#include "frontdesk/Tf_qbooking.h"
 #include "frontdesk/Tf_reception.h"
 #include "property/TF_LAYER.h"
 #include "property/Tf_department.h"
@@ -145,6 +146,7 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::RoomStatus, [](QWidget* p) { return new TF_ROOMVIEW2(p); });
     RegisterWindow(WindowKind::Bookings, [](QWidget* p) { return new Tf_booking(p); });
     RegisterWindow(WindowKind::BookingArrivals, [](QWidget* p) { return new Tf_reception(p); });
+    RegisterWindow(WindowKind::BookingQuery, [](QWidget* p) { return new Tf_qbooking(p); });
     RegisterWindow(WindowKind::DataCard, [](QWidget* p) { return new TF_ReadQueryCard(p); });
     RegisterWindow(WindowKind::CardRecords, [](QWidget* p) { return new Tf_keyrecord(p); });
 }

@@ -235,44 +235,49 @@ QString HoldTimeText(const QDateTime& last)
     return last.isValid() ? last.time().toString(QStringLiteral("HH:mm")) : QString();
 }
 
-QString BookingWhere(const BookingFilter& f, const QDateTime& now, QVariantList* args)
+QStringList BookingConditions(const BookingFilter& f, const QDateTime& now, QVariantList* args)
 {
-    QString w = QStringLiteral(" WHERE SN IS NOT NULL");
+    QStringList c;
     if (f.state == 1)
-        w += QStringLiteral(" AND STATUS=1");
+        c << QStringLiteral("STATUS=1");
     if (f.byArrival) {
-        if (f.from.isValid()) {
-            w += QStringLiteral(" AND FIRSTDATE>=? AND FIRSTDATE<?");
-            *args << dayStart(f.from) << dayStart(f.to.addDays(1));
-        } else {
-            w += QStringLiteral(" AND FIRSTDATE>=? AND FIRSTDATE<?");
-            *args << dayStart(f.arrival) << dayStart(f.arrival.addDays(1));
-        }
+        const QDate from = f.from.isValid() ? f.from : f.arrival;
+        const QDate to = f.from.isValid() ? f.to : f.arrival;
+        c << QStringLiteral("FIRSTDATE>=? AND FIRSTDATE<?");
+        *args << dayStart(from) << dayStart(to.addDays(1));
     }
     if (!f.includeExpired) {
-        w += QStringLiteral(" AND LASTTIME>=?");
+        c << QStringLiteral("LASTTIME>=?");
         *args << now;
     }
     switch (f.derived) {
     case 1:
-        w += QStringLiteral(" AND STATUS=1 AND LASTTIME>?");
+        c << QStringLiteral("STATUS=1 AND LASTTIME>?");
         *args << now;
         break;
     case 2:
-        w += QStringLiteral(" AND STATUS=2");
+        c << QStringLiteral("STATUS=2");
         break;
     case 3:
-        w += QStringLiteral(" AND STATUS=1 AND LASTTIME<=?");
+        c << QStringLiteral("STATUS=1 AND LASTTIME<=?");
         *args << now;
         break;
     default:
         break;
     }
     if (!f.name.isEmpty()) {
-        w += f.name.contains(QLatin1Char('%')) ? QStringLiteral(" AND CUSTNAME LIKE ?")
-                                               : QStringLiteral(" AND CUSTNAME=?");
+        c << (f.name.contains(QLatin1Char('%')) ? QStringLiteral("CUSTNAME LIKE ?")
+                                                : QStringLiteral("CUSTNAME=?"));
         *args << f.name;
     }
+    return c;
+}
+
+QString BookingWhere(const BookingFilter& f, const QDateTime& now, QVariantList* args)
+{
+    QString w = QStringLiteral(" WHERE SN IS NOT NULL");
+    for (const QString& c : BookingConditions(f, now, args))
+        w += QStringLiteral(" AND ") + c;
     return w;
 }
 

@@ -70,10 +70,10 @@ struct BookingFilter
     int derived = 0;            // booking query: 0 none, 1 normal, 2 arrived, 3 expired
     bool includeExpired = true; // reception: false keeps only bookings still held
     QString name;               // "%" makes it a pattern
-    QString orderBy;            // a field name of Booking (from a fixed list), empty for none
-    bool descending = false;
 };
-// WHERE text (with "?" placeholders) and its values; now is the current time.
+// The conditions (with "?" placeholders, joined by AND) and their values; now is the current time.
+QStringList BookingConditions(const BookingFilter& f, const QDateTime& now, QVariantList* args);
+// " WHERE SN IS NOT NULL" and those conditions.
 QString BookingWhere(const BookingFilter& f, const QDateTime& now, QVariantList* args);
 
 // The room texts of every booking a WHERE text of Booking selects, by booking number, from

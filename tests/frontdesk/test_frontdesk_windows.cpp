@@ -11,6 +11,7 @@
 #include "frontdesk/TF_ROOMVIEW2.h"
 #include "frontdesk/Tf_booking.h"
 #include "frontdesk/Tf_issues.h"
+#include "frontdesk/Tf_qbooking.h"
 #include "frontdesk/Tf_reception.h"
 #include "users/Session.h"
 
@@ -127,6 +128,9 @@ private slots:
     void notificationFromAnotherStationRefreshes();
     void bookingWindow();
     void receptionHandsBookingsOver();
+    void bookingQuery_data();
+    void bookingQuery();
+    void bookingQuerySortsAndReports();
 };
 
 void TestFrontdeskWindows::viewFiltersAndSettings()
@@ -394,6 +398,133 @@ void TestFrontdeskWindows::receptionHandsBookingsOver()
     Tf_issues::setNextAnswer(1);
     w.B_ISSUEClick();
     QCOMPARE(sink.issues.last().first, int(Msg::OpenGuestCard));
+}
+
+namespace {
+// The booking numbers the query window lists, in grid order.
+QStringList listed(const Tf_qbooking& w)
+{
+    QStringList out;
+    for (int r = 0; r < w.model()->rowCount(); ++r)
+        out << w.model()->data(w.model()->index(r, 0)).toString();
+    return out;
+}
+
+// Four bookings: B1 normal today (group), B2 arrived today, B3 expired today, B4 normal
+// tomorrow for "李四".
+void fourBookings()
+{
+    booking("B1", Today, Today.addDays(2), {"0201", "0101"}, 1, 1);
+    booking("B2", Today, Today.addDays(1), {"0102"}, 2);
+    booking("B3", Today, Today.addDays(1), {"0201"});
+    booking("B4", Today.addDays(1), Today.addDays(3), {"0202"}, 1, 0, QStringLiteral("李四"));
+    QVERIFY(MYDATA->ExecSql("UPDATE Booking SET LASTTIME=? WHERE SN='B3'", {Now.addSecs(-60)}));
+}
+} // namespace
+
+void TestFrontdeskWindows::bookingQuery_data()
+{
+    QTest::addColumn<bool>("dates");
+    QTest::addColumn<int>("state"); // -1: not ticked, else the list's row
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("today, normal") << true << 0 << QString() << QStringList{"B1"};
+    QTest::newRow("today, arrived") << true << 1 << QString() << QStringList{"B2"};
+    QTest::newRow("today, expired") << true << 2 << QString() << QStringList{"B3"};
+    QTest::newRow("today, any state") << true << -1 << QString() << QStringList{"B1", "B2", "B3"};
+    QTest::newRow("any day, normal") << false << 0 << QString() << QStringList{"B1", "B4"};
+    QTest::newRow("name trimmed") << false << -1 << QStringLiteral(" 李四 ") << QStringList{"B4"};
+    QTest::newRow("name pattern") << false << -1 << QStringLiteral("王%") << QStringList{"B1", "B2", "B3"};
+    QTest::newRow("quote matched literally")
+        << false << -1 << QStringLiteral("王' OR '1'='1") << QStringList{};
+}
+
+void TestFrontdeskWindows::bookingQuery()
+{
+    QFETCH(bool, dates);
+    QFETCH(int, state);
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+    fourBookings();
+    Tf_qbooking w;
+    w.show();
+    QVERIFY(!w.isOpen()); // no query while the window is shown
+    QVERIFY(w.dateRange()->isChecked());
+    QCOMPARE(w.dateRange()->from(), Today);
+    QVERIFY(w.stateCheck()->isChecked());
+    QCOMPARE(w.stateList()->currentIndex(), 0);
+    w.dateRange()->setChecked(dates);
+    w.stateCheck()->setChecked(state >= 0);
+    QCOMPARE(w.stateList()->isEnabled(), state >= 0);
+    if (state >= 0)
+        w.stateList()->setCurrentIndex(state);
+    w.nameEdit()->setText(name);
+    w.runQuery();
+    QVERIFY(w.isOpen());
+    QStringList got = listed(w);
+    got.sort();
+    QCOMPARE(got, expected);
+    QCOMPARE(w.reportButton()->isEnabled(), !expected.isEmpty());
+}
+
+void TestFrontdeskWindows::bookingQuerySortsAndReports()
+{
+    fourBookings();
+    Tf_qbooking w;
+    w.show();
+    w.dateRange()->setChecked(false);
+    w.stateCheck()->setChecked(false);
+    w.runQuery();
+    QCOMPARE(w.recordCount(), 4);
+    const auto column = [&](const char* caption) {
+        for (int c = 0; c < w.columns().size(); ++c)
+            if (qstrcmp(w.columns()[c].caption, caption) == 0)
+                return c;
+        return -1;
+    };
+    // Text columns sort by their stored field.
+    struct Case
+    {
+        const char* caption;
+        const char* field;
+    };
+    for (const Case& k :
+         {Case{"类别", "GROUPFLAG"}, Case{"房号", "MAINROOM"}, Case{"保留期限", "LASTTIME"}}) {
+        const int c = column(k.caption);
+        QVERIFY(c >= 0);
+        w.clickTitle(c);
+        QCOMPARE(w.sortField(), QString::fromLatin1(k.field));
+        QVERIFY(w.lastSql().endsWith(QStringLiteral(" ORDER BY ") + k.field));
+    }
+    w.clickTitle(column("类别"));
+    w.clickTitle(column("类别")); // descending: the group booking first
+    QCOMPARE(listed(w).first(), QStringLiteral("B1"));
+    // The row texts, as the grid and the report show them.
+    const int row = listed(w).indexOf(QStringLiteral("B1"));
+    const auto text = [&](const char* caption) {
+        return w.model()->data(w.model()->index(row, column(caption))).toString();
+    };
+    QCOMPARE(text("房号"), QStringLiteral("0101,0201"));
+    QCOMPARE(text("类别"), QStringLiteral("团体"));
+    QCOMPARE(text("早餐"), QStringLiteral("2"));
+    QCOMPARE(text("保留期限"), QStringLiteral("18:00"));
+    QCOMPARE(text("到达日期"), Today.toString(QStringLiteral("yyyy-MM-dd")));
+    const ReportDef d = Tf_qbooking::TR_Booking();
+    QCOMPARE(d.title, QStringLiteral("客户预订报表"));
+    QStringList captions;
+    for (const ReportColumn& c : d.columns)
+        captions << c.caption;
+    QCOMPARE(captions,
+             (QStringList{"流水号", "订房人", "到达日期", "类别", "早餐", "房号", "离店日期", "保留期限"}));
+    const ReportData data = ReportData::read(d, w.rows([&] {
+        QList<QPair<QString, QString>> fc;
+        for (const ReportColumn& c : d.columns)
+            fc << qMakePair(c.field, c.caption);
+        return fc;
+    }()));
+    QVERIFY(data.ok);
+    QCOMPARE(data.rows.size(), 4);
+    QCOMPARE(data.rows.first().at(5), QStringLiteral("0101,0201"));
 }
 
 QTEST_MAIN(TestFrontdeskWindows)
