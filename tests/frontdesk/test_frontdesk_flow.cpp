@@ -18,11 +18,13 @@
 #include <QtTest>
 
 namespace {
-// Stands in for the main window: hands issue requests to the card window under test.
+// Stands in for the main window: hands issue requests to the card window under test and
+// everything else to the device rig's stand-in.
 class Relay : public QObject
 {
 public:
     QWidget* target = nullptr;
+    QObject* rest = nullptr;
 
 protected:
     bool event(QEvent* e) override
@@ -33,6 +35,8 @@ protected:
             QCoreApplication::sendEvent(target, &copy);
             return true;
         }
+        if (rest && e->type() >= QEvent::User)
+            return QCoreApplication::sendEvent(rest, e);
         return QObject::event(e);
     }
 };
@@ -93,6 +97,9 @@ private slots:
         rig = std::make_unique<GuestRig>();
         QString error;
         QVERIFY2(rig->setUpHotel(&error), qPrintable(error));
+        // The rig made its own stand-in the main window; the relay goes in front of it.
+        relay.rest = MainWindowObject();
+        SetMainWindowObject(&relay);
         QVERIFY(LoadParameters());
         AddKeyFlag = true;
         DoubleKeyFlag = true;
@@ -101,6 +108,7 @@ private slots:
     }
     void cleanup()
     {
+        relay.rest = nullptr;
         rig.reset();
         MsgBox::clearShown();
     }
@@ -148,7 +156,7 @@ private slots:
         relay.target = nullptr;
     }
 
-    void groupBookingAndTheViewsIssue()
+    void groupBookingIssuesThroughTheGroupWindow()
     {
         BookingInput in;
         in.custName = QStringLiteral("旅行团A");
@@ -174,6 +182,28 @@ private slots:
         QVERIFY(rig->opens(302, validCardsOf(302).first(), now.addSecs(3600)));
         QCOMPARE(rig->scalar("SELECT STATUS FROM Booking WHERE SN=?", {saved.sn}), 2);
 
+        relay.target = nullptr;
+    }
+
+    // "发卡" in the room status view with a count of 2: the guest window gets the room and
+    // the count, and both cards open the room.
+    void viewIssuesTwoCards()
+    {
+        TF_ROOMVIEW2 v;
+        Tf_guestcard w;
+        relay.target = &w;
+        Tf_issues::setNextAnswer(2);
+        v.IssueCards(QStringLiteral("0102"), false);
+        QCOMPARE(w.listedRoomNumbers(), QStringList{QStringLiteral("0102")});
+        w.holderEdit()->setText(QStringLiteral("张三"));
+        serveEncoder();
+        w.B_ISSUEClick();
+        const QList<uint32_t> cards = validCardsOf(102);
+        QCOMPARE(cards.size(), 2);
+        for (uint32_t card : cards)
+            QVERIFY(rig->opens(102, card, now.addSecs(3600)));
+        QVERIFY(!rig->opens(101, cards.first(), now.addSecs(3600)));
+        QCOMPARE(stateOf("0102", now), int(RoomState::Occupied));
         relay.target = nullptr;
     }
 };
