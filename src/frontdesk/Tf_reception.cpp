@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "common/WindowParts.h"
 #include "data/Parameters.h"
 #include "frontdesk/Tf_booking.h"
 #include "frontdesk/Tf_issues.h"
@@ -26,18 +27,8 @@ Tf_reception::Tf_reception(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Tf_reception"));
     setAttribute(Qt::WA_DeleteOnClose);
-    LB_TITLE = new QLabel(this);
-    QFont f = LB_TITLE->font();
-    f.setPointSize(f.pointSize() + 8);
-    f.setBold(true);
-    LB_TITLE->setFont(f);
-    auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setFlat(true);
-        b->setMinimumWidth(72);
-        return b;
-    };
+    LB_TITLE = NewWindowTitle(this);
+    auto button = [this](const char* name) { return NewToolButton(this, name); };
     B_QUERY = button("B_QUERY");
     B_ISSUE = button("B_ISSUE");
     B_EXIT = button("B_EXIT");
@@ -76,12 +67,7 @@ Tf_reception::Tf_reception(QWidget* parent) : QWidget(parent)
     m_model->setColumns(BookingColumns([this](const QString& sn) { return m_roomTexts.value(sn); }));
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    SetUpRecordGrid(m_grid, m_model, 110);
     m_status = new QLabel(this);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);

@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "common/WindowParts.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
 
@@ -62,18 +63,9 @@ TF_LAYER::TF_LAYER(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TF_LAYER"));
     setAttribute(Qt::WA_DeleteOnClose);
-    LB_TITLE = new QLabel(this);
-    LB_TITLE->setObjectName(QStringLiteral("LB_TITLE"));
-    QFont f = LB_TITLE->font();
-    f.setPointSize(f.pointSize() + 8);
-    f.setBold(true);
-    LB_TITLE->setFont(f);
-    B_REFRESH = new QPushButton(this);
-    B_REFRESH->setObjectName(QStringLiteral("B_REFRESH"));
-    B_REFRESH->setFlat(true);
-    B_EXIT = new QPushButton(this);
-    B_EXIT->setObjectName(QStringLiteral("B_EXIT"));
-    B_EXIT->setFlat(true);
+    LB_TITLE = NewWindowTitle(this);
+    B_REFRESH = NewToolButton(this, "B_REFRESH");
+    B_EXIT = NewToolButton(this, "B_EXIT");
     LB_NOTE = new QLabel(this);
     LB_NOTE->setObjectName(QStringLiteral("LB_NOTE"));
     LB_NOTE->setWordWrap(true);

@@ -5,6 +5,7 @@
 
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "common/WindowParts.h"
 #include "data/Database.h"
 #include "property/PropertyStore.h"
 #include "property/RegisterStore.h"
@@ -204,19 +205,8 @@ TRegisterForm::TRegisterForm(const char* context, const char* title, int options
     setAttribute(Qt::WA_DeleteOnClose);
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("Panel1"));
-    LB_TITLE = new QLabel(top);
-    LB_TITLE->setObjectName(QStringLiteral("LB_TITLE"));
-    QFont f = LB_TITLE->font();
-    f.setPointSize(f.pointSize() + 8);
-    f.setBold(true);
-    LB_TITLE->setFont(f);
-    auto mk = [&](const char* name) {
-        auto* b = new QPushButton(top);
-        b->setObjectName(QLatin1String(name));
-        b->setFlat(true);
-        b->setMinimumWidth(72);
-        return b;
-    };
+    LB_TITLE = NewWindowTitle(top);
+    auto mk = [top](const char* name) { return NewToolButton(top, name); };
     B_GENERATE = mk("B_GENERATE");
     B_ADD = mk("B_ADD");
     B_EDIT = mk("B_EDIT");
@@ -235,13 +225,7 @@ TRegisterForm::TRegisterForm(const char* context, const char* title, int options
     m_model = new TRegisterModel(context, this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setDefaultSectionSize(110);
+    SetUpRecordGrid(m_grid, m_model, 110);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
                 // Leaving an edited row posts it; a refused row keeps the focus.
@@ -326,8 +310,6 @@ void TRegisterForm::setEditPanel(QWidget* panel)
 
 void TRegisterForm::addTitleButton(QPushButton* button)
 {
-    button->setFlat(true);
-    button->setMinimumWidth(72);
     m_titleLayout->insertWidget(m_titleLayout->indexOf(B_GENERATE), button);
 }
 

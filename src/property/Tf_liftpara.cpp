@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "common/WindowParts.h"
 #include "data/Database.h"
 
 #include <QCloseEvent>
@@ -20,18 +21,8 @@ Tf_liftpara::Tf_liftpara(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Tf_liftpara"));
     setAttribute(Qt::WA_DeleteOnClose);
-    LB_TITLE = new QLabel(this);
-    QFont f = LB_TITLE->font();
-    f.setPointSize(f.pointSize() + 8);
-    f.setBold(true);
-    LB_TITLE->setFont(f);
-    auto mk = [this](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setFlat(true);
-        b->setMinimumWidth(72);
-        return b;
-    };
+    LB_TITLE = NewWindowTitle(this);
+    auto mk = [this](const char* name) { return NewToolButton(this, name); };
     B_EDIT = mk("B_EDIT");
     B_SAVE = mk("B_SAVE");
     B_EXIT = mk("B_EXIT");

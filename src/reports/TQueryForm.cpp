@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "common/WindowParts.h"
 #include "data/Database.h"
 #include "reports/ReportPreview.h"
 #include "reports/TF_excel.h"
@@ -118,10 +119,7 @@ TQueryForm::TQueryForm(const char* context, const char* title, QWidget* parent)
     tools->setObjectName(QStringLiteral("ToolBar1"));
     auto* tl = new QHBoxLayout(tools);
     auto mk = [&](const char* name) {
-        auto* b = new QPushButton(tools);
-        b->setObjectName(QLatin1String(name));
-        b->setFlat(true);
-        b->setMinimumWidth(72);
+        QPushButton* b = NewToolButton(tools, name);
         tl->addWidget(b);
         return b;
     };
@@ -142,13 +140,7 @@ TQueryForm::TQueryForm(const char* context, const char* title, QWidget* parent)
     m_model = new TRegisterModel(context, this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(m_model);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(22);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setDefaultSectionSize(120);
+    SetUpRecordGrid(DBGrid1, m_model, 120);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     DBGrid1->horizontalHeader()->setSortIndicatorShown(false);
     DBGrid1->horizontalHeader()->setResizeContentsPrecision(60); // widths from the first rows

@@ -5,6 +5,7 @@
 #include "cards/TF_ReadCard.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "common/WindowParts.h"
 #include "data/Database.h"
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
@@ -107,11 +108,7 @@ QListWidget* accessList(const char* name)
 TGuestFormBase::TGuestFormBase(const char* roomListName, QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    m_title = new QLabel;
-    QFont big = m_title->font();
-    big.setPointSize(big.pointSize() + 8);
-    big.setBold(true);
-    m_title->setFont(big);
+    m_title = NewWindowTitle(nullptr, "lb_title");
 
     m_rooms = new QTreeWidget;
     m_rooms->setObjectName(QLatin1String(roomListName));
