@@ -323,8 +323,8 @@ int cmdShow(Tool& t, uint32_t uid)
         QStringList doors, lifts;
         for (int bit = 0; bit < 64; ++bit) {
             if (uint8_t(c.blockC[bit / 8]) & (1 << (bit % 8)))
-                doors << t.named(t.dbOpen ? t.loader.passageName(bit + 1) : QString(),
-                                 QStringLiteral("passage"), bit + 1);
+                doors << t.named(t.dbOpen ? t.loader.passageAt(bit / 8, 1 << (bit % 8)) : QString(),
+                                 QStringLiteral("passage bit"), bit + 1);
             if (uint8_t(c.blockC[8 + bit / 8]) & (1 << (bit % 8)))
                 lifts << t.named(t.dbOpen ? t.loader.liftFloorName(bit + 1) : QString(),
                                  QStringLiteral("port"), bit + 1);

@@ -1,6 +1,7 @@
 #include "StaffFixture.h"
 #include "cards/staff/StaffCardChange.h"
 #include "common/DateStamp.h"
+#include "property/LiftPlan.h"
 
 #include <QProcess>
 
@@ -492,6 +493,46 @@ private slots:
     }
 
     // ------------------------------------------------------------ lockcard
+
+    // A guest card takes the passages of its room's floor that guests may use, and the lift
+    // port the controller's plan gives its floor; lockcard names both from the register.
+    void guestCardPassagesAndLiftFloors()
+    {
+        if (rig->db.isPostgres())
+            QSKIP("lockcard reads the embedded database of the home folder");
+        // Floor 1: passage 5 for guests and 8 closed to guests; passage 7 is on floor 2.
+        QVERIFY(MYDATA->ExecSql("INSERT INTO CommonDoor "
+                                "(DOORID,CODE,NAME,FLOORID,BYTEID,BITID,BYTEVALUE,DEFAULTFLAG,GUESTDISABLE) "
+                                "VALUES (8,'08','一楼员工通道',1,0,7,128,0,1)"));
+        // Ports 3.. serve floors 5..: floor 5 on port 3.
+        QVERIFY(MYDATA->ExecSql("INSERT INTO Floor (FLOORID,CODE,NAME,FLOOR) VALUES (5,'05','五楼',5)"));
+        QVERIFY(rig->room(501, "0501", 0, 5, 1));
+        LiftPlan plan;
+        plan.ports = 16;
+        plan.floors = 10;
+        plan.firstPort = 3;
+        plan.firstFloor = 5;
+        QCOMPARE(int(ApplyLiftPlan(plan)), int(ApplyResult::Applied));
+        const QDateTime end = now.addDays(1);
+        const uint32_t guest = rig->issue(guestInput({{"0101", 1}}, end)).value(0);
+        const uint32_t upstairs = rig->issue(guestInput({{"0501", 1}}, end)).value(0);
+        QVERIFY(guest && upstairs);
+        MYDATA->ExecSql("PRAGMA wal_checkpoint(TRUNCATE)");
+        const QString at = now.addSecs(3600).toString("yyyy-MM-dd HH:mm");
+        struct Door
+        {
+            const char* id;
+            int status;
+        };
+        for (const Door& d : {Door{"5", 0}, Door{"8", 1}, Door{"7", 1}})
+            QVERIFY2(lockcard({"open", uidText(guest), "--door", d.id, "--at", at}).status == d.status, d.id);
+        QCOMPARE(uint8_t(contentOf(upstairs).blockC[8]), uint8_t(0x04)); // port 3
+        Run show = lockcard({"show", uidText(guest)});
+        QVERIFY2(show.out.contains("05 一楼通道") && !show.out.contains("一楼员工通道"),
+                 qPrintable(show.out));
+        show = lockcard({"show", uidText(upstairs)});
+        QVERIFY2(show.out.contains("五楼 (port 3)"), qPrintable(show.out));
+    }
 
     void lockcardShowsAndDecides()
     {
