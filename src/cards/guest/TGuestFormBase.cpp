@@ -519,9 +519,9 @@ QList<GuestRoomRequest> TGuestFormBase::listedRooms() const
 
 bool TGuestFormBase::addRoomByNumber(const QString& typed)
 {
+    if (typed.trimmed().isEmpty())
+        return false; // nothing typed: not room "0000"
     const QString number = GuestRoomNumber(typed);
-    if (number.trimmed().isEmpty())
-        return false;
     if (listedRoomNumbers().contains(number, Qt::CaseInsensitive))
         return true;
     GuestRoom room;

@@ -67,6 +67,7 @@ private slots:
         typeRoom(w, QStringLiteral("101"));
         typeRoom(w, QStringLiteral("0101"));
         typeRoom(w, QStringLiteral("202"));
+        typeRoom(w, QStringLiteral("  ")); // Enter in an empty field moves on without a message
         QCOMPARE(rows(w, TGuestFormBase::ColRoom), QStringList{"0101"});
         QCOMPARE(MsgBox::shownTexts(), QStringList{"客房 0202 是维修状态！"});
         QCOMPARE(rows(w, TGuestFormBase::ColType), QStringList{"标准间"});
