@@ -237,6 +237,46 @@ private slots:
         QCOMPARE(MsgBox::lastText(), QStringLiteral("操作成功完成。")); // success, not "系统错误 0。"
     }
 
+    // Each action checks its card right where it runs: a right taken away while the window
+    // is open (the role changed) refuses the key, and nothing is written.
+    void actionsRefusedWithoutTheCardRight_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("F5 issue") << int(Qt::Key_F5) << int(CardRight::Issue) << "您没有权限发行客人卡！";
+        QTest::newRow("F7 modify") << int(Qt::Key_F7) << int(CardRight::Modify) << "您没有权限修改客人卡！";
+        QTest::newRow("F8 erase") << int(Qt::Key_F8) << int(CardRight::Erase) << "您没有权限注销客人卡！";
+    }
+    void actionsRefusedWithoutTheCardRight()
+    {
+        QFETCH(int, key);
+        QFETCH(int, right);
+        QFETCH(QString, text);
+        const uint32_t uid = rig->issue(guestInput({{"0101", 1}}, now.addDays(1))).value(0);
+        QVERIFY(uid);
+        const ReadResult card = rig->read(uid);
+        Tf_guestcard w;
+        if (key == Qt::Key_F5) {
+            w.holderEdit()->setText(QStringLiteral("王五"));
+            typeRoom(w, QStringLiteral("301"));
+        } else {
+            WindowMessage m(Msg::OpenCardForm, CardType::Guest, 0, QVariant::fromValue(card));
+            QCoreApplication::sendEvent(&w, &m);
+            w.daysBox()->setValue(4);
+        }
+        const int rows = rig->scalar(QStringLiteral("SELECT COUNT(*) FROM CardInfo"));
+        const QDateTime end = SqlToDateTime(MYDATA->Scalar(QStringLiteral("SELECT ENDTIME FROM CardInfo")));
+        CardRights[CardType::Guest] &= ~right;
+        MsgBox::clearShown();
+        QTest::keyClick(&w, Qt::Key(key)); // a question, if any, is answered No
+        QVERIFY2(MsgBox::shownTexts().contains(text), qPrintable(MsgBox::shownTexts().join('|')));
+        QCOMPARE(rig->scalar(QStringLiteral("SELECT COUNT(*) FROM CardInfo")), rows);
+        QCOMPARE(rig->scalar(QStringLiteral("SELECT STATUS FROM CardInfo WHERE CARDNO=?"), {card.cardNo}), 1);
+        QCOMPARE(SqlToDateTime(MYDATA->Scalar(QStringLiteral("SELECT ENDTIME FROM CardInfo"))), end);
+        QVERIFY(rig->opens(101, uid, now.addSecs(3600)));
+    }
+
     void refusalsStopBeforeTheEncoder_data()
     {
         QTest::addColumn<QString>("room");
