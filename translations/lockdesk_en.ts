@@ -736,6 +736,38 @@ Create a new database?</translation>
         <source>无法建立文件夹 %1</source>
         <translation>Cannot create the folder %1</translation>
     </message>
+    <message>
+        <source>找不到 %1。</source>
+        <translation>%1 was not found.</translation>
+    </message>
+    <message>
+        <source>%1 的版本 %2 比服务器的版本 %3 旧。</source>
+        <translation>%1 is version %2, older than the server (version %3).</translation>
+    </message>
+    <message>
+        <source>请安装 postgresql-client（与服务器同一版本或更新），或由数据库管理员执行：</source>
+        <translation>Install postgresql-client (the server&apos;s version or newer), or have the database administrator run:</translation>
+    </message>
+    <message>
+        <source>备份已取消。</source>
+        <translation>The backup was cancelled.</translation>
+    </message>
+    <message>
+        <source>备份文件不完整！</source>
+        <translation>The backup file is incomplete!</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
+        <source>%1 不是本程序的数据库备份！</source>
+        <translation>%1 is not a backup of this program&apos;s database!</translation>
+    </message>
+    <message>
+        <source>还有 %1 个连接正在使用数据库，请先关闭其它工作站的程序。</source>
+        <translation>%1 other connections are using the database. Close the program on the other workstations first.</translation>
+    </message>
 </context>
 <context>
     <name>MemberParsers</name>
@@ -1440,6 +1472,14 @@ Create a new database?</translation>
     <message>
         <source>检查</source>
         <translation>Check</translation>
+    </message>
+    <message>
+        <source>数据库备份 (*.dump)</source>
+        <translation>Database backups (*.dump)</translation>
+    </message>
+    <message>
+        <source>数据库已恢复。程序将重新启动。</source>
+        <translation>The database has been restored. The program will restart.</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,8 @@
 #include "common/TF_WAIT.h"
 #include "data/Connection.h"
 #include "data/Database.h"
+#include "data/Maintenance.h"
+#include "data/PgDump.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -81,10 +83,9 @@ void TF_DATABASE::FormCreate()
     if (!m_entries.isEmpty())
         LB_DATABASES->setCurrentRow(qMin(row, int(m_entries.size()) - 1));
     showDatabase();
-    // Backup and restore of a server database are the server administrator's tools.
-    const bool embedded = MYDATA && MYDATA->IsOpen() && !MYDATA->IsPostgres();
-    B_BACKUP->setEnabled(embedded);
-    B_RESTORE->setEnabled(embedded);
+    const bool open = MYDATA && MYDATA->IsOpen();
+    B_BACKUP->setEnabled(open);
+    B_RESTORE->setEnabled(open);
 }
 
 void TF_DATABASE::showDatabase()
@@ -151,12 +152,16 @@ void TF_DATABASE::B_BACKUPClick()
         MsgBox::error(tr("无法建立备份文件夹！"), this);
         return;
     }
+    const bool server = MYDATA->IsPostgres();
     const QString file = FileDialog::saveFileName(
-        this, tr("备份"), folder + QLatin1Char('/') + BackupFileName(Clock::now()), tr("数据库备份 (*.db)"));
+        this, tr("备份"),
+        folder + QLatin1Char('/') +
+            BackupFileName(Clock::now(), server ? QStringLiteral("dump") : QStringLiteral("db")),
+        server ? tr("数据库备份 (*.dump)") : tr("数据库备份 (*.db)"));
     if (file.isEmpty())
         return;
     ShowWait(tr("正在备份数据库，请稍侯..."));
-    const MaintResult r = BackupSqlite(MYDATA, file);
+    const MaintResult r = server ? BackupPostgres(MYDATA, file) : BackupSqlite(MYDATA, file);
     HideWait();
     if (!r.ok)
         MsgBox::error(tr("备份数据库失败！") + QStringLiteral("\n\n") + r.error, this);
@@ -168,6 +173,10 @@ void TF_DATABASE::B_RESTOREClick()
 {
     if (otherWindowsOpen()) {
         MsgBox::info(tr("维护当前数据库需关闭其它窗口！"), this);
+        return;
+    }
+    if (MYDATA->IsPostgres()) {
+        restoreServer();
         return;
     }
     const QString file = FileDialog::openFileName(this, tr("恢复"), BackupFolder(), tr("数据库备份 (*.db)"));
@@ -202,6 +211,39 @@ void TF_DATABASE::B_RESTOREClick()
     }
     MsgBox::info(tr("数据库已恢复，原数据库保存为 %1。程序将重新启动。").arg(r.file), this);
     // The operator logs in again on the restored data.
+    PostDataChanged(Msg::DatabaseReplaced);
+}
+
+// The server database from a dump: checked first, then replaced in one transaction.
+void TF_DATABASE::restoreServer()
+{
+    const QString file =
+        FileDialog::openFileName(this, tr("恢复"), BackupFolder(), tr("数据库备份 (*.dump)"));
+    if (file.isEmpty())
+        return;
+    ShowWait(tr("正在检查备份文件，请稍侯..."));
+    const PgArchive a = InspectPgArchive(MYDATA, file);
+    HideWait();
+    if (!a.error.isEmpty()) {
+        MsgBox::error(a.error, this);
+        return;
+    }
+    bool ok = false;
+    const qint64 hotel = MYDATA->Scalar(QStringLiteral("SELECT HOTELID FROM SysPara"), {}, &ok).toLongLong();
+    if (ok && hotel != a.hotelId &&
+        MsgBox::show(tr("备份文件属于另一个酒店，恢复后本酒店的卡将不能使用。是否继续？"), MsgBox::Question,
+                     QMessageBox::Yes | QMessageBox::No, this, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (!MsgBox::ask(tr("恢复将用备份替换当前数据库，程序随后重新启动。是否继续？"), this))
+        return;
+    ShowWait(tr("正在恢复数据库，请稍侯..."));
+    const MaintResult r = RestorePostgres(MYDATA, file);
+    HideWait();
+    if (!r.ok) {
+        MsgBox::error(tr("恢复数据库失败！") + QStringLiteral("\n\n") + r.error, this);
+        return;
+    }
+    MsgBox::info(tr("数据库已恢复。程序将重新启动。"), this);
     PostDataChanged(Msg::DatabaseReplaced);
 }
 

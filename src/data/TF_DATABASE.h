@@ -42,6 +42,7 @@ private:
     void FormCreate();
     void showDatabase();
     bool otherWindowsOpen() const;
+    void restoreServer();
     void retranslateUi();
 
     QList<DatabaseEntry> m_entries;

@@ -7,6 +7,7 @@
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Maintenance.h"
+#include "data/PgDump.h"
 #include "data/Schema.h"
 #include "data/TF_DATABASE.h"
 
@@ -264,6 +265,55 @@ private slots:
         QVERIFY(QFileInfo(r.file).fileName().startsWith(QStringLiteral("LockData-before-restore-")));
         auto kept = TestDb::openLocator(QStringLiteral("sqlite:") + r.file, QStringLiteral("kept"));
         QCOMPARE(floors(kept.get()), 15);
+    }
+
+    // The server database through pg_dump and pg_restore: a dump is checked before it is
+    // renamed into place, a restore replaces the tables in one go, junk is refused.
+    void serverDumpRoundTrip()
+    {
+        if (sqliteOnly())
+            QSKIP("server database");
+        QVERIFY(addFloors(1, 10));
+        const QString dump = BackupFolder() + QStringLiteral("/s1.dump");
+        const MaintResult b = BackupPostgres(MYDATA, dump);
+        QVERIFY2(b.ok, qPrintable(b.error));
+        QCOMPARE(QFile::permissions(dump) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QVERIFY(!QFile::exists(dump + QStringLiteral(".part")));
+        QVERIFY(addFloors(100, 5));
+        const PgArchive a = InspectPgArchive(MYDATA, dump);
+        QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
+        QCOMPARE(a.version, Schema::CurrentVersion);
+        QCOMPARE(a.hotelId, MYDATA->Scalar(QStringLiteral("SELECT HOTELID FROM SysPara")).toLongLong());
+
+        const QString junk = m_db->home() + QStringLiteral("/junk.dump");
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("PGDMP but not really");
+        f.close();
+        QVERIFY(!InspectPgArchive(MYDATA, junk).error.isEmpty());
+        QVERIFY(!RestorePostgres(MYDATA, junk).ok);
+        QCOMPARE(floors(), 15); // a failed restore changes nothing
+
+        const MaintResult r = RestorePostgres(MYDATA, dump);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(floors(), 10);
+        QCOMPARE(MYDATA->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE USERNAME='Admin'")).toInt(),
+                 1);
+    }
+
+    void serverToolsMissingAreExplained()
+    {
+        if (sqliteOnly())
+            QSKIP("server database");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", m_db->home().toUtf8());
+        const MaintResult b = BackupPostgres(MYDATA, BackupFolder() + QStringLiteral("/s2.dump"));
+        qputenv("PATH", path);
+        QVERIFY(!b.ok);
+        QVERIFY2(b.error.contains(QStringLiteral("postgresql-client")) &&
+                     b.error.contains(QStringLiteral("pg_dump -Fc -h ")),
+                 qPrintable(b.error));
+        QVERIFY(!QFile::exists(BackupFolder() + QStringLiteral("/s2.dump")));
     }
 };
 
