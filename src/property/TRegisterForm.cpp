@@ -1,4 +1,5 @@
 #include "property/TRegisterForm.h"
+#include "property/TTimeRow.h"
 
 #include "cards/CardNumbers.h"
 #include "cards/CardVocabulary.h"
@@ -524,6 +525,21 @@ bool TRegisterForm::refuse(const QString& message, QWidget* focus)
     if (focus)
         focus->setFocus();
     return false;
+}
+
+bool TRegisterForm::takeTimes(const QList<TTimeRow*>& rows, QList<int>* values)
+{
+    values->clear();
+    for (TTimeRow* row : rows) {
+        QString message;
+        const int value = row->value(&message);
+        if (value < 0) {
+            MsgBox::info(message, this);
+            return false;
+        }
+        values->append(value);
+    }
+    return true;
 }
 
 bool TRegisterForm::unusedBy(const QString& countSql, const QVariant& key)

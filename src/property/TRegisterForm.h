@@ -194,6 +194,8 @@ protected:
     void bindControl(QWidget* control, int tag = 0);
     // Shows the message (information box), focuses the control and returns false.
     bool refuse(const QString& message, QWidget* focus);
+    // The values of time rows, in order; false after the first invalid row's message.
+    bool takeTimes(const QList<class TTimeRow*>& rows, QList<int>* values);
     // Shows the update-failure text in an error box and returns false.
     bool storeFailed();
     // The common delete rule: false (after "此数据已被使用！", or the query-failure text)

@@ -161,16 +161,9 @@ bool Tf_door::saveRow(bool inserting, QString* code)
         if (CB_FLOOR->currentIndex() < 0 || floor <= 0)
             return refuse(tr("请选择楼层！"), CB_FLOOR);
     }
-    int times[2];
-    TTimeRow* rows[2] = {m_autoOpen, m_open};
-    for (int i = 0; i < 2; ++i) {
-        QString message;
-        times[i] = rows[i]->value(&message);
-        if (times[i] < 0) {
-            MsgBox::info(message, this);
-            return false;
-        }
-    }
+    QList<int> times;
+    if (!takeTimes({m_autoOpen, m_open}, &times))
+        return false;
     RegisterRow row;
     row.table = QStringLiteral("CommonDoor");
     row.keyColumn = QStringLiteral("DOORID");

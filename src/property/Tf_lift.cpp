@@ -185,16 +185,9 @@ bool Tf_lift::saveRow(bool inserting, QString* code)
     const QString name = ED_NAME->text().trimmed();
     if (name.isEmpty())
         return refuse(tr("请输入名称！"), ED_NAME);
-    int times[2];
-    TTimeRow* rows[2] = {m_autoOpen, m_open};
-    for (int i = 0; i < 2; ++i) {
-        QString message;
-        times[i] = rows[i]->value(&message);
-        if (times[i] < 0) {
-            MsgBox::info(message, this);
-            return false;
-        }
-    }
+    QList<int> times;
+    if (!takeTimes({m_autoOpen, m_open}, &times))
+        return false;
     const int relays =
         CK_RELAY->isChecked() ? CB_RELAY1->currentIndex() + CB_RELAY2->currentIndex() * 256 : 0;
     RegisterRow row;

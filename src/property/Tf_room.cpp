@@ -236,17 +236,13 @@ bool Tf_room::saveRow(bool inserting, QString* code)
                            : CB_DEPARTMENT->currentIndex() >= 0
                                ? CB_DEPARTMENT->currentData().toInt()
                                : m_original.value(QStringLiteral("DEPARTMENT")).toInt();
-    int times[3] = {0, 0, 0};
-    TTimeRow* rows[3] = {m_autoOpen, m_open, m_disable};
     // The disabled time is offered for meeting rooms only: always 0 elsewhere.
-    for (int i = 0; i < (m_kind == 3 ? 3 : 2); ++i) {
-        QString message;
-        times[i] = rows[i]->value(&message);
-        if (times[i] < 0) {
-            MsgBox::info(message, this);
-            return false;
-        }
-    }
+    QList<int> times;
+    if (!takeTimes(m_kind == 3 ? QList<TTimeRow*>{m_autoOpen, m_open, m_disable}
+                               : QList<TTimeRow*>{m_autoOpen, m_open},
+                   &times))
+        return false;
+    times.resize(3);
     const int lockId = m_original.value(QStringLiteral("LOCKID")).toInt();
     const int oldFloor = m_original.value(QStringLiteral("FLOOR")).toInt();
     if (!inserting && oldFloor != 0 && oldFloor != floor) {

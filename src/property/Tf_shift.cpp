@@ -124,15 +124,11 @@ bool Tf_shift::saveRow(bool inserting, QString* code)
     row.codeColumn = QStringLiteral("CODE");
     row.original = m_original;
     row.values = {{QStringLiteral("CODE"), newCode}, {QStringLiteral("NAME"), name}};
-    for (int d = 0; d < 7; ++d) {
-        QString message;
-        const int value = m_days[d]->value(&message);
-        if (value < 0) {
-            MsgBox::info(message, this);
-            return false;
-        }
-        row.values.insert(QLatin1String(DayColumns[d]), value);
-    }
+    QList<int> days;
+    if (!takeTimes(QList<TTimeRow*>(std::begin(m_days), std::end(m_days)), &days))
+        return false;
+    for (int d = 0; d < 7; ++d)
+        row.values.insert(QLatin1String(DayColumns[d]), days[d]);
     if (!storeRow(row, inserting, tr("班次数量达到系统容量！"), ED_CODE))
         return false;
     m_newId = 0;
