@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev libxlsxwriter-dev
   postgresql fonts-noto-cjk xvfb xauth x11vnc openbox
   poppler-utils python3-openpyxl python3-html5lib
+  pcscd libpcsclite-dev vsmartcard-vpcd
 )
 
 missing=()

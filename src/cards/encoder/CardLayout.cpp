@@ -1,5 +1,7 @@
 #include "cards/encoder/CardLayout.h"
 
+#include "cards/encoder/CardIo.h"
+
 #include "common/DateStamp.h"
 
 #include <QTimeZone>
@@ -38,56 +40,119 @@ int dataBlocks(int sector)
     return MifareCard::blocksInSector(sector) - 1;
 }
 
-// Reads the data blocks of a sector with the first key that allows it.
-bool readSector(const MifareCard& card, int sector, const QList<KeyChoice>& keys, QByteArray* out)
+// The keys to try on a card, the one that opened the last sector first: on a live card
+// every refused key costs a round trip and a reactivation.
+class KeyRing
 {
-    for (const KeyChoice& k : keys) {
-        MifareCard tmp = card;
-        if (!tmp.authenticate(sector, k.type, k.key))
+public:
+    explicit KeyRing(QList<KeyChoice> keys) : m_keys(std::move(keys)) {}
+    QList<int> order() const
+    {
+        QList<int> o;
+        if (m_last >= 0)
+            o << m_last;
+        for (int i = 0; i < m_keys.size(); ++i)
+            if (i != m_last)
+                o << i;
+        return o;
+    }
+    const KeyChoice& at(int i) const { return m_keys[i]; }
+    void worked(int i) { m_last = i; }
+
+private:
+    QList<KeyChoice> m_keys;
+    int m_last = -1;
+};
+
+// Tri-state of a sector operation: done, refused by every key, or the card is lost.
+enum class Step
+{
+    Done,
+    Refused,
+    Lost
+};
+
+// Reads the data blocks of a sector with the first key that allows it.
+Step readSector(CardIo& io, int sector, KeyRing& keys, QByteArray* out)
+{
+    for (int k : keys.order()) {
+        CardIo::Result r = io.authenticate(sector, keys.at(k).type, keys.at(k).key);
+        if (r == CardIo::Lost)
+            return Step::Lost;
+        if (r != CardIo::Ok)
             continue;
         QByteArray data;
-        bool ok = true;
-        for (int i = 0; ok && i < dataBlocks(sector); ++i) {
+        for (int i = 0; r == CardIo::Ok && i < dataBlocks(sector); ++i) {
             QByteArray b;
-            ok = tmp.readBlock(MifareCard::firstBlock(sector) + i, &b);
+            r = io.readBlock(MifareCard::firstBlock(sector) + i, &b);
             data += b;
         }
-        if (ok) {
+        if (r == CardIo::Lost)
+            return Step::Lost;
+        if (r == CardIo::Ok) {
+            keys.worked(k);
             *out = data;
-            return true;
+            return Step::Done;
         }
     }
-    return false;
+    return Step::Refused;
 }
 
 // Writes the data blocks (data is padded with zeros; block 0 of sector 0 is skipped) and,
-// when given, the trailer, with the first key that allows all of it.
-bool writeSector(MifareCard* card, int sector, const QByteArray& data, const QByteArray& trailer,
-                 const QList<KeyChoice>& keys)
+// when given, the trailer, with the first key that allows all of it. Every key writes the
+// same bytes, so a key refused half-way leaves nothing that the next one does not redo.
+Step writeSector(CardIo& io, int sector, const QByteArray& data, const QByteArray& trailer, KeyRing& keys)
 {
     const QByteArray padded = data.leftJustified(dataBlocks(sector) * 16, '\0');
-    for (const KeyChoice& k : keys) {
-        MifareCard tmp = *card;
-        if (!tmp.authenticate(sector, k.type, k.key))
+    for (int k : keys.order()) {
+        CardIo::Result r = io.authenticate(sector, keys.at(k).type, keys.at(k).key);
+        if (r == CardIo::Lost)
+            return Step::Lost;
+        if (r != CardIo::Ok)
             continue;
-        bool ok = true;
-        for (int i = sector == 0 ? 1 : 0; ok && i < dataBlocks(sector); ++i)
-            ok = tmp.writeBlock(MifareCard::firstBlock(sector) + i, padded.mid(i * 16, 16));
-        if (ok && !trailer.isEmpty())
-            ok = tmp.writeBlock(MifareCard::trailerBlock(sector), trailer);
-        if (ok) {
-            tmp.halt();
-            *card = tmp;
-            return true;
+        for (int i = sector == 0 ? 1 : 0; r == CardIo::Ok && i < dataBlocks(sector); ++i)
+            r = io.writeBlock(MifareCard::firstBlock(sector) + i, padded.mid(i * 16, 16));
+        if (r == CardIo::Ok && !trailer.isEmpty())
+            r = io.writeBlock(MifareCard::trailerBlock(sector), trailer);
+        if (r == CardIo::Lost)
+            return Step::Lost;
+        if (r == CardIo::Ok) {
+            keys.worked(k);
+            return Step::Done;
         }
     }
-    return false;
+    return Step::Refused;
 }
 
-bool opensWith(const MifareCard& card, int sector, uint8_t type, const QByteArray& key)
+Step opensWith(CardIo& io, int sector, uint8_t type, const QByteArray& key)
 {
-    MifareCard tmp = card;
-    return tmp.authenticate(sector, type, key);
+    switch (io.authenticate(sector, type, key)) {
+    case CardIo::Ok:
+        return Step::Done;
+    case CardIo::Lost:
+        return Step::Lost;
+    default:
+        return Step::Refused;
+    }
+}
+
+// Whether a sector is a log area (key A = the record key). The transport key is tried too,
+// in the order that worked last: a sector that opens with it cannot be a log area, and on a
+// live card every refused key costs a re-activation.
+Step isLogArea(CardIo& io, int sector, bool* recordFirst)
+{
+    for (int i = 0; i < 2; ++i) {
+        const bool record = (i == 0) == *recordFirst;
+        const Step st = opensWith(io, sector, MifareCard::KeyA,
+                                  record ? CardLayout::recordKey() : MifareCard::factoryKey());
+        if (st == Step::Lost)
+            return st;
+        if (st == Step::Done) {
+            *recordFirst = record;
+            return record ? Step::Done : Step::Refused;
+        }
+    }
+    return Step::Refused;
 }
 
 QByteArray trailerFor(uint8_t keyType, const QByteArray& key)
@@ -209,7 +274,10 @@ void put32(QByteArray* b, int o, uint32_t v)
     put16(b, o + 2, uint16_t(v >> 16));
 }
 
-uint16_t dateStamp(const QDate& d) { return uint16_t(DateStamp(d)); }
+uint16_t dateStamp(const QDate& d)
+{
+    return uint16_t(DateStamp(d));
+}
 
 static QDateTime oleEpoch()
 {
@@ -336,17 +404,21 @@ CardContent parseRecord(const QByteArray& rec)
     return c;
 }
 
-uint32_t readCard(const MifareCard& card, const CardConfig& cfg, CardContent* content, QByteArray* keyData128)
+uint32_t readCard(CardIo& io, const CardConfig& cfg, CardContent* content, QByteArray* keyData128)
 {
-    if (card.isNull())
-        return 0x81100002; // damaged card
     if (!cfg.sectionsValid())
         return 0xFFFF000E;
-    const QList<KeyChoice> keys = {
-        {cfg.keyType, cfg.key}, {MifareCard::KeyA, cfg.key}, {MifareCard::KeyA, MifareCard::factoryKey()}};
+    KeyRing keys(
+        {{cfg.keyType, cfg.key}, {MifareCard::KeyA, cfg.key}, {MifareCard::KeyA, MifareCard::factoryKey()}});
     QByteArray s1;
-    if (!readSector(card, cfg.section1, keys, &s1))
+    switch (readSector(io, cfg.section1, keys, &s1)) {
+    case Step::Lost:
+        return io.lostCode();
+    case Step::Refused:
         return OtherSystem;
+    case Step::Done:
+        break;
+    }
     if (s1.count('\0') == s1.size())
         return BlankCard;
     if (uint8_t(s1[3]) != Version || uint8_t(s1[47]) != checkByte(s1))
@@ -361,7 +433,12 @@ uint32_t readCard(const MifareCard& card, const CardConfig& cfg, CardContent* co
     QByteArray record = s1;
     if (c.nibble() != DataCardNibble) {
         QByteArray s2, s3;
-        if (!readSector(card, cfg.section2, keys, &s2) || !readSector(card, cfg.section3, keys, &s3))
+        Step st = readSector(io, cfg.section2, keys, &s2);
+        if (st == Step::Done)
+            st = readSector(io, cfg.section3, keys, &s3);
+        if (st == Step::Lost)
+            return io.lostCode();
+        if (st == Step::Refused)
             return 0xFFFF000E;
         record += s2 + s3;
         c = parseRecord(record);
@@ -374,75 +451,126 @@ uint32_t readCard(const MifareCard& card, const CardConfig& cfg, CardContent* co
     return Success;
 }
 
-uint32_t writeCard(MifareCard* card, const CardConfig& cfg, const Encoder::IssueArgs& args, bool resetLogs)
+uint32_t readCard(const MifareCard& card, const CardConfig& cfg, CardContent* content, QByteArray* keyData128)
 {
-    if (card->isNull())
-        return WriteFailed;
+    if (card.isNull())
+        return 0x81100002; // damaged card
+    MifareCardIo io(card);
+    return readCard(io, cfg, content, keyData128);
+}
+
+uint32_t writeCard(CardIo& io, const CardConfig& cfg, const Encoder::IssueArgs& args, bool resetLogs)
+{
     if (!cfg.sectionsValid())
         return WriteFailed;
     if (args.keyData.size() < 3 || (uint8_t(args.keyData[0]) >> 4) == 0)
         return 0xFFFF0001; // no card type in the key data
     const QByteArray rec = buildRecord(cfg, args);
     const int nibble = uint8_t(rec[0]) >> 4;
-    const QList<KeyChoice> keys = candidates(cfg);
+    KeyRing keys(candidates(cfg));
     const QByteArray keyTrailer = trailerFor(cfg.keyType, cfg.key);
-    MifareCard work = *card;
+    auto result = [&io](Step st) { return st == Step::Lost ? io.lostCode() : WriteFailed; };
 
-    const int sections[3] = {cfg.section1, cfg.section2, cfg.section3};
+    // Sector s1 makes the card: it is written last, so that a card taken off half-way
+    // still reads as what it was before rather than as a card with parts of two records.
     const int used = nibble == DataCardNibble ? 1 : 3;
-    for (int i = 0; i < used; ++i)
-        if (!writeSector(&work, sections[i], rec.mid(48 * i, 48), keyTrailer, keys))
-            return WriteFailed;
-
-    if (nibble != DataCardNibble && cfg.thirdSectorUsable() &&
-        !writeSector(&work, cfg.thirdSector, thirdData(rec), trailerFor(cfg.thirdKeyType, cfg.thirdKey),
-                     keys))
-        return WriteFailed;
-
+    if (used == 3) {
+        for (int i : {1, 2}) {
+            const int sector = i == 1 ? cfg.section2 : cfg.section3;
+            const Step st = writeSector(io, sector, rec.mid(48 * i, 48), keyTrailer, keys);
+            if (st != Step::Done)
+                return result(st);
+        }
+    }
+    if (nibble != DataCardNibble && cfg.thirdSectorUsable()) {
+        const Step st = writeSector(io, cfg.thirdSector, thirdData(rec),
+                                    trailerFor(cfg.thirdKeyType, cfg.thirdKey), keys);
+        if (st != Step::Done)
+            return result(st);
+    }
     if (resetLogs) {
+        bool recordFirst = false;
         for (int s = 0; s < MifareCard::Sectors; ++s) {
             if (s == cfg.section1 || (used == 3 && (s == cfg.section2 || s == cfg.section3)))
                 continue;
             if (nibble != DataCardNibble && cfg.thirdSectorUsable() && s == cfg.thirdSector)
                 continue;
+            Step st = Step::Done;
             if (isLogSector(nibble, s, cfg)) {
-                if (!writeSector(&work, s, QByteArray(), recordTrailer(), keys))
-                    return WriteFailed;
-            } else if (opensWith(work, s, MifareCard::KeyA, recordKey())) {
+                st = writeSector(io, s, QByteArray(), recordTrailer(), keys);
+            } else {
+                st = isLogArea(io, s, &recordFirst);
                 // a log area of the card's previous life: back to the factory state
-                if (!writeSector(&work, s, QByteArray(), factoryTrailer(), keys))
-                    return WriteFailed;
+                if (st == Step::Done)
+                    st = writeSector(io, s, QByteArray(), factoryTrailer(), keys);
+                else if (st == Step::Refused)
+                    continue;
             }
+            if (st != Step::Done)
+                return result(st);
         }
     }
-    *card = work;
-    return Success;
+    const Step st = writeSector(io, cfg.section1, rec.mid(0, 48), keyTrailer, keys);
+    return st == Step::Done ? Success : result(st);
 }
 
-uint32_t eraseCard(MifareCard* card, const CardConfig& cfg, bool init)
+uint32_t writeCard(MifareCard* card, const CardConfig& cfg, const Encoder::IssueArgs& args, bool resetLogs)
 {
-    if (card->isNull() || !cfg.sectionsValid())
+    if (card->isNull())
         return WriteFailed;
-    const QList<KeyChoice> keys = candidates(cfg);
-    MifareCard work = *card;
-    for (int s = 0; s < MifareCard::Sectors; ++s) {
+    MifareCardIo io(*card);
+    const uint32_t rc = writeCard(io, cfg, args, resetLogs);
+    if (rc == Success)
+        *card = io.card();
+    return rc;
+}
+
+uint32_t eraseCard(CardIo& io, const CardConfig& cfg, bool init)
+{
+    if (!cfg.sectionsValid())
+        return WriteFailed;
+    KeyRing keys(candidates(cfg));
+    // s1 first: once it is empty the card reads as blank, whatever follows.
+    bool recordFirst = false;
+    QList<int> sectors{cfg.section1};
+    for (int s = 0; s < MifareCard::Sectors; ++s)
+        if (s != cfg.section1)
+            sectors << s;
+    for (int s : sectors) {
         const bool keySector = s == cfg.section1 || s == cfg.section2 || s == cfg.section3;
         const bool third = cfg.thirdSectorUsable() && s == cfg.thirdSector;
-        const bool logArea = opensWith(work, s, MifareCard::KeyA, recordKey());
+        bool logArea = false;
+        if (!keySector && !third) {
+            const Step st = isLogArea(io, s, &recordFirst);
+            if (st == Step::Lost)
+                return io.lostCode();
+            logArea = st == Step::Done;
+        }
         if (!keySector && !third && !logArea)
             continue;
         QByteArray data;
         if (s == cfg.section1 && !init)
             data = emptyRecord(cfg).left(48);
         const QByteArray trailer = init ? factoryTrailer() : QByteArray();
-        if (!writeSector(&work, s, data, trailer, keys)) {
-            if (keySector)
-                return WriteFailed;
-            // a sector of someone else that happens to be numbered like ours: leave it
-        }
+        const Step st = writeSector(io, s, data, trailer, keys);
+        if (st == Step::Lost)
+            return io.lostCode();
+        if (st == Step::Refused && keySector)
+            return WriteFailed;
+        // a sector of someone else that happens to be numbered like ours: leave it
     }
-    *card = work;
     return Success;
+}
+
+uint32_t eraseCard(MifareCard* card, const CardConfig& cfg, bool init)
+{
+    if (card->isNull())
+        return WriteFailed;
+    MifareCardIo io(*card);
+    const uint32_t rc = eraseCard(io, cfg, init);
+    if (rc == Success)
+        *card = io.card();
+    return rc;
 }
 
 } // namespace CardLayout

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+class CardIo;
+
 // Our card layout (docs/card-layout.md is the reference): the three key sectors
 // CardSection1..3 hold a 144-byte card record; the record sectors hold lock logs.
 // Used by the virtual encoder, the lock model and the tools, so they always agree.
@@ -101,8 +103,14 @@ void put32(QByteArray* b, int offset, uint32_t v);
 // The date stamp of common/DateStamp.h, as the 16 bits the card holds.
 uint16_t dateStamp(const QDate& d);
 
-// Card operations on an image (the encoder wraps them with presence, faults and saving).
-// Each returns an EncoderResult code; the image is changed only on success.
+// Card operations, over any block access (CardIo.h): a card on a reader may lose the link
+// half-way (the operation then answers io.lostCode()). Each returns an EncoderResult code.
+uint32_t readCard(CardIo& io, const CardConfig& cfg, CardContent* content, QByteArray* keyData128 = nullptr);
+uint32_t writeCard(CardIo& io, const CardConfig& cfg, const Encoder::IssueArgs& args, bool resetLogs);
+uint32_t eraseCard(CardIo& io, const CardConfig& cfg, bool init);
+
+// The same on an image (the virtual encoder wraps them with presence, faults and saving);
+// the image is changed only on success.
 uint32_t readCard(const MifareCard& card, const CardConfig& cfg, CardContent* content,
                   QByteArray* keyData128 = nullptr);
 uint32_t writeCard(MifareCard* card, const CardConfig& cfg, const Encoder::IssueArgs& args, bool resetLogs);

@@ -25,7 +25,12 @@ constexpr uint32_t PortOpenFailed = 0xFFFF0008;
 constexpr uint32_t PortError = 0xFFFF0009;
 constexpr uint32_t WriteFailed = 0xFFFF000D;
 constexpr uint32_t ReadFailed = 0xFFFF000E;
-constexpr uint32_t CardTypeError = 0xFFFF0001; // key data without a card type
+constexpr uint32_t CardTypeError = 0xFFFF0001; // key data without a card type; a card of another kind
+// Reader problems of the PC/SC encoder (their texts name the reader: Encoder::deviceName).
+constexpr uint32_t NoReaderService = 0xFFFF0010;   // pcscd is not running
+constexpr uint32_t ReaderNotFound = 0xFFFF0011;    // no such reader, or it was unplugged
+constexpr uint32_t ReaderUnsupported = 0xFFFF0012; // the reader does not know the storage-card commands
+constexpr uint32_t ReaderBusy = 0xFFFF0013;        // another program holds the reader
 constexpr uint32_t NotSystemCard = 0x81100001;
 constexpr uint32_t DamagedCard = 0x81100002;
 constexpr uint32_t CommWriteError = 0x81300001;
@@ -93,6 +98,10 @@ public:
                               int block, int length, int keyType = 0x60) = 0;
     virtual uint32_t WriteCard(const QString& port, const CardKeyBytes& key, const QByteArray& buffer,
                                int sector, int block, int length, int keyType = 0x60) = 0;
+
+    // The reader as the operator knows it (empty for the virtual encoder): named in the
+    // texts of reader problems and in the status bar.
+    virtual QString deviceName() const { return QString(); }
 
     // --- magnetic-card encoders (inert on MIFARE editions) ---
     virtual uint32_t ExitMagCard(const QString& port, int model) = 0;
