@@ -5,6 +5,7 @@
 #include "cards/CardVocabulary.h"
 #include "cards/encoder/CardRecords.h"
 #include "cards/encoder/VirtualEncoder.h"
+#include "cards/encoder/VirtualPcscCard.h"
 #include "common/Clock.h"
 #include "common/HomeFolder.h"
 #include "records/RecordDecode.h"
@@ -17,6 +18,9 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QThread>
+#include <atomic>
+#include <csignal>
 
 using namespace EncoderResult;
 
@@ -591,6 +595,41 @@ int cmdEvent(Tool& t, const QCommandLineParser& p)
     return 0;
 }
 
+std::atomic<bool> g_stop{false};
+
+// The reader's card for a PC/SC reader of the vpcd driver: serves the card on the reader
+// (put / take) until interrupted.
+int cmdPcscCard(Tool& t, const QCommandLineParser& p, const QStringList& args)
+{
+    uint32_t uid = 0;
+    QString error;
+    if (args.size() > 1) {
+        if (!t.uidArg(args, &uid, &error) || !t.store.putOnReader(uid, &error))
+            return fail(error);
+    }
+    bool ok = true;
+    const uint port = p.isSet("port") ? p.value("port").toUInt(&ok) : VirtualPcscCard::DefaultPort;
+    if (!ok || port == 0 || port > 65535)
+        return fail(QStringLiteral("--port needs a number 1..65535"));
+    VirtualPcscCard card(t.store.home());
+    card.start(uint16_t(port));
+    std::signal(SIGINT, [](int) { g_stop = true; });
+    std::signal(SIGTERM, [](int) { g_stop = true; });
+    out << "serving the card on the reader to vpcd at 127.0.0.1:" << port
+        << " (lockcard put UID / take change it; Ctrl-C ends)" << Qt::endl;
+    QString shown;
+    while (!g_stop) {
+        const QString problem = card.lastProblem();
+        if (problem != shown)
+            err << "lockcard: " << problem << Qt::endl;
+        shown = problem;
+        QThread::msleep(100);
+    }
+    card.stop();
+    out << card.commands() << " commands answered" << Qt::endl;
+    return 0;
+}
+
 int cmdFault(const QStringList& args)
 {
     VirtualEncoder enc(HomeFolder::path());
@@ -644,7 +683,9 @@ int main(int argc, char** argv)
         "  event --lock ID --kind CODE     an event of the lock (128 door button ... 160 remote control\n"
         "        [--remote N] [--at T]     with --remote N), collected with the openings\n"
         "  (at a passage --door ID names the passage, --door-no N one of its doors)\n"
-        "  fault remove | code HEX | clear the next encoder write or operation fails"));
+        "  fault remove | code HEX | clear the next encoder write or operation fails\n"
+        "  pcsc-card [UID] [--port N]      the card on the reader, for a PC/SC reader of the vpcd\n"
+        "                                  driver (vpcd's port, default 35963); runs until Ctrl-C"));
     p.addHelpOption();
     p.addOption({"home", "Home folder (else $LOCKDESK_HOME, else the user's data folder).", "DIR"});
     p.addOption({"uid", "UID of the new card.", "HEX8"});
@@ -656,8 +697,9 @@ int main(int argc, char** argv)
     p.addOption({"door-no", "Door of the passage (default 1).", "N"});
     p.addOption({"kind", "Event kind (128..135, 138, 160).", "CODE"});
     p.addOption({"remote", "Remote control number of event 160.", "N"});
-    p.addPositionalArgument("command",
-                            "new, list, put, take, show, open, collect, event, log, deadlock, state, fault");
+    p.addOption({"port", "vpcd's port on this machine (pcsc-card).", "N"});
+    p.addPositionalArgument(
+        "command", "new, list, put, take, show, open, collect, event, log, deadlock, state, fault, pcsc-card");
     if (!p.parse(app.arguments()))
         return fail(p.errorText());
     if (p.isSet("help")) {
@@ -681,6 +723,8 @@ int main(int argc, char** argv)
     }
     if (cmd == QLatin1String("fault"))
         return cmdFault(args);
+    if (cmd == QLatin1String("pcsc-card"))
+        return cmdPcscCard(t, p, args);
     if (cmd == QLatin1String("log"))
         return cmdLog(t, p);
     if (cmd == QLatin1String("deadlock"))

@@ -178,6 +178,26 @@
         <source>数据卡序号：%1</source>
         <translation>Data card no.: %1</translation>
     </message>
+    <message>
+        <source>（第一个读卡器）</source>
+        <translation>(the first reader)</translation>
+    </message>
+    <message>
+        <source>读卡器服务未运行（pcscd）！</source>
+        <translation>The card reader service (pcscd) is not running!</translation>
+    </message>
+    <message>
+        <source>找不到读卡器：%1</source>
+        <translation>Card reader not found: %1</translation>
+    </message>
+    <message>
+        <source>读卡器不支持MIFARE卡的读写命令：%1</source>
+        <translation>The card reader does not support the MIFARE card commands: %1</translation>
+    </message>
+    <message>
+        <source>读卡器正被其他程序使用：%1</source>
+        <translation>The card reader is in use by another program: %1</translation>
+    </message>
 </context>
 <context>
     <name>CardVocabulary</name>
@@ -570,6 +590,21 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>EncoderDevice</name>
+    <message>
+        <source>读卡器：%1</source>
+        <translation>Reader: %1</translation>
+    </message>
+    <message>
+        <source>第一个PC/SC读卡器</source>
+        <translation>first PC/SC reader</translation>
+    </message>
+    <message>
+        <source>读卡器：虚拟发卡器</source>
+        <translation>Reader: virtual encoder</translation>
+    </message>
+</context>
+<context>
     <name>Export</name>
     <message>
         <source>无法创建工作簿</source>
@@ -746,7 +781,7 @@ Create a new database?</translation>
     </message>
     <message>
         <source>请安装 postgresql-client（与服务器同一版本或更新），或由数据库管理员执行：</source>
-        <translation>Install postgresql-client (the server&apos;s version or newer), or have the database administrator run:</translation>
+        <translation>Install postgresql-client (the server's version or newer), or have the database administrator run:</translation>
     </message>
     <message>
         <source>备份已取消。</source>
@@ -762,7 +797,7 @@ Create a new database?</translation>
     </message>
     <message>
         <source>%1 不是本程序的数据库备份！</source>
-        <translation>%1 is not a backup of this program&apos;s database!</translation>
+        <translation>%1 is not a backup of this program's database!</translation>
     </message>
     <message>
         <source>还有 %1 个连接正在使用数据库，请先关闭其它工作站的程序。</source>
@@ -776,8 +811,8 @@ Create a new database?</translation>
         <translation>The floors are not in the same building!</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; 不是有效的整数值。</source>
-        <translation>&apos;%1&apos; is not a valid integer value.</translation>
+        <source>'%1' 不是有效的整数值。</source>
+        <translation>'%1' is not a valid integer value.</translation>
     </message>
 </context>
 <context>
@@ -1242,7 +1277,7 @@ Create a new database?</translation>
     </message>
     <message>
         <source>您键入的密码不匹配。请在两个文本框内键入该用户的密码。</source>
-        <translation>The passwords you typed do not match. Type the user&apos;s password in both text boxes.</translation>
+        <translation>The passwords you typed do not match. Type the user's password in both text boxes.</translation>
     </message>
     <message>
         <source>密码长度不满足最小长度的需求。</source>
@@ -1310,6 +1345,26 @@ Create a new database?</translation>
     <message>
         <source>默认扇区</source>
         <translation>Default sector</translation>
+    </message>
+    <message>
+        <source>读卡器</source>
+        <translation>Card reader</translation>
+    </message>
+    <message>
+        <source>虚拟发卡器（卡片文件）</source>
+        <translation>Virtual encoder (card files)</translation>
+    </message>
+    <message>
+        <source>第一个PC/SC读卡器</source>
+        <translation>First PC/SC reader</translation>
+    </message>
+    <message>
+        <source>%1（未连接）</source>
+        <translation>%1 (not connected)</translation>
+    </message>
+    <message>
+        <source>不能保存读卡器的设置：%1</source>
+        <translation>Cannot save the card reader setting: %1</translation>
     </message>
 </context>
 <context>
@@ -1423,7 +1478,7 @@ Create a new database?</translation>
     </message>
     <message>
         <source>备份文件属于另一个酒店，恢复后本酒店的卡将不能使用。是否继续？</source>
-        <translation>The backup belongs to another hotel; after restoring it, this hotel&apos;s cards will not work. Continue?</translation>
+        <translation>The backup belongs to another hotel; after restoring it, this hotel's cards will not work. Continue?</translation>
     </message>
     <message>
         <source>恢复将用备份替换当前数据库，程序随后重新启动。是否继续？</source>
@@ -2073,7 +2128,7 @@ Create a new database?</translation>
     </message>
     <message>
         <source>必须输入持卡人证件号码</source>
-        <translation>Holder&apos;s ID no. required</translation>
+        <translation>Holder's ID no. required</translation>
     </message>
     <message>
         <source>允许使用增加卡功能</source>
@@ -2216,7 +2271,7 @@ Create a new database?</translation>
     </message>
     <message>
         <source>您键入的密码不匹配。请在两个文本框内键入该用户的密码。</source>
-        <translation>The passwords you typed do not match. Type the user&apos;s password in both text boxes.</translation>
+        <translation>The passwords you typed do not match. Type the user's password in both text boxes.</translation>
     </message>
     <message>
         <source>密码长度不满足最小长度的需求。</source>
@@ -2509,7 +2564,7 @@ Create the system database again?</translation>
     </message>
     <message>
         <source>缓冲已满，请单击“应用”进行提交后再添加。</source>
-        <translation>The buffer is full. Click &quot;Apply&quot; to save before adding more.</translation>
+        <translation>The buffer is full. Click "Apply" to save before adding more.</translation>
     </message>
     <message>
         <source>请输入用户名！</source>
@@ -2568,7 +2623,7 @@ Create the system database again?</translation>
     </message>
     <message>
         <source>缓冲已满，请单击“应用”进行提交后再添加。</source>
-        <translation>The buffer is full. Click &quot;Apply&quot; to save before adding more.</translation>
+        <translation>The buffer is full. Click "Apply" to save before adding more.</translation>
     </message>
     <message>
         <source>此角色已经被使用，不能删除！</source>
@@ -2724,8 +2779,10 @@ Create the system database again?</translation>
         <translation>The number of floors has reached the system limit!</translation>
     </message>
     <message>
-        <source>楼层信息生成成功！<byte value="xd"/><byte value="xd"/>是否继续生成楼层信息？</source>
-        <translation>The floors have been generated!<byte value="xd"/><byte value="xd"/>Generate more floors?</translation>
+        <source>楼层信息生成成功！<byte value="xd" />
+            <byte value="xd" />是否继续生成楼层信息？</source>
+        <translation>The floors have been generated!<byte value="xd" />
+            <byte value="xd" />Generate more floors?</translation>
     </message>
 </context>
 <context>
@@ -2819,8 +2876,10 @@ Create the system database again?</translation>
         <translation>The number of locks has reached the system limit!</translation>
     </message>
     <message>
-        <source>已成功生成门锁信息！<byte value="xd"/><byte value="xd"/>是否继续生成门锁?</source>
-        <translation>The locks have been generated!<byte value="xd"/><byte value="xd"/>Generate more locks?</translation>
+        <source>已成功生成门锁信息！<byte value="xd" />
+            <byte value="xd" />是否继续生成门锁?</source>
+        <translation>The locks have been generated!<byte value="xd" />
+            <byte value="xd" />Generate more locks?</translation>
     </message>
 </context>
 <context>
@@ -3526,7 +3585,7 @@ Create the system database again?</translation>
     </message>
     <message>
         <source>子女房不发卡</source>
-        <translation>No Card for Children&apos;s Room</translation>
+        <translation>No Card for Children's Room</translation>
     </message>
     <message>
         <source>卡    号</source>
@@ -3700,6 +3759,22 @@ Create the system database again?</translation>
     <message>
         <source>开门记录报表（%1）</source>
         <translation>Opening Records (%1)</translation>
+    </message>
+    <message>
+        <source>查询数据失败！</source>
+        <translation>Reading data failed!</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Query</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>到</source>
+        <translation>to</translation>
     </message>
 </context>
 <context>
@@ -4286,20 +4361,28 @@ Create the system database again?</translation>
         <translation>No departments exist!</translation>
     </message>
     <message>
-        <source>更改楼层需重新设置门锁。<byte value="xd"/><byte value="xd"/>是否更改%1的楼层？</source>
-        <translation>Changing the floor means the lock must be set again.<byte value="xd"/><byte value="xd"/>Change the floor of %1?</translation>
+        <source>更改楼层需重新设置门锁。<byte value="xd" />
+            <byte value="xd" />是否更改%1的楼层？</source>
+        <translation>Changing the floor means the lock must be set again.<byte value="xd" />
+            <byte value="xd" />Change the floor of %1?</translation>
     </message>
     <message>
-        <source>更改%1的楼层成功！<byte value="xd"/><byte value="xd"/>请重新设置门锁。</source>
-        <translation>The floor of %1 has been changed!<byte value="xd"/><byte value="xd"/>Please set the lock again.</translation>
+        <source>更改%1的楼层成功！<byte value="xd" />
+            <byte value="xd" />请重新设置门锁。</source>
+        <translation>The floor of %1 has been changed!<byte value="xd" />
+            <byte value="xd" />Please set the lock again.</translation>
     </message>
     <message>
-        <source>设为新锁后需重新设置门锁。<byte value="xd"/><byte value="xd"/>是否把%1设置为新锁？</source>
-        <translation>The lock must be set up again after it becomes a new lock.<byte value="xd"/><byte value="xd"/>Make %1 a new lock?</translation>
+        <source>设为新锁后需重新设置门锁。<byte value="xd" />
+            <byte value="xd" />是否把%1设置为新锁？</source>
+        <translation>The lock must be set up again after it becomes a new lock.<byte value="xd" />
+            <byte value="xd" />Make %1 a new lock?</translation>
     </message>
     <message>
-        <source>%1设置为新锁成功！<byte value="xd"/><byte value="xd"/>请重新设置门锁。</source>
-        <translation>%1 is now a new lock!<byte value="xd"/><byte value="xd"/>Please set up the lock again.</translation>
+        <source>%1设置为新锁成功！<byte value="xd" />
+            <byte value="xd" />请重新设置门锁。</source>
+        <translation>%1 is now a new lock!<byte value="xd" />
+            <byte value="xd" />Please set up the lock again.</translation>
     </message>
 </context>
 <context>
@@ -4493,11 +4576,11 @@ Create the system database again?</translation>
     </message>
     <message>
         <source>要更改您的密码，请返回主界面，单击“系统”菜单并选择“更改密码”。</source>
-        <translation>To change your password, go back to the main window, open the &quot;System&quot; menu and choose &quot;Change Password&quot;.</translation>
+        <translation>To change your password, go back to the main window, open the "System" menu and choose "Change Password".</translation>
     </message>
     <message>
         <source>要更改 %1 的密码，请单击“设置密码”。</source>
-        <translation>To change the password of %1, click &quot;Set Password&quot;.</translation>
+        <translation>To change the password of %1, click "Set Password".</translation>
     </message>
     <message>
         <source>是否删除用户 %1 ？</source>

@@ -6,7 +6,7 @@
 #include "app/Language.h"
 #include "app/TF_MAIN.h"
 #include "cards/encoder/Encoder.h"
-#include "cards/encoder/VirtualEncoder.h"
+#include "cards/encoder/EncoderDevice.h"
 #include "common/Feedback.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
@@ -24,6 +24,7 @@
 #include "users/TF_LOGIN.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStatusBar>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -124,10 +125,11 @@ int RunLockDesk(QApplication& app)
         return 1;
     }
     HideWait();
-    // The card encoder of this workstation: the virtual encoder over the home folder's
-    // card images. Its beeps and device problems show in the main window's status bar.
-    VirtualEncoder encoder(HomeFolder::path());
-    encoder.install();
+    // The card encoder of this workstation (LockDesk.ini [Encoder]): the virtual encoder over
+    // the home folder's card images, or a PC/SC reader. Its beeps and device problems show in
+    // the main window's status bar, and so does the reader in use.
+    EncoderDevice encoder(HomeFolder::path());
+    encoder.choose(LocalSettings::EncoderKind(), LocalSettings::EncoderReader());
     if (hasArg(args, "--exit-when-shown")) {
         // Used by the start-up benchmark: leave as soon as the first window (the login) is up.
         QTimer::singleShot(0, &app, [] {
@@ -157,9 +159,17 @@ int RunLockDesk(QApplication& app)
         QMetaObject::invokeMethod(&main, [&main, line] { main.statusBar()->showMessage(line, 5000); },
                                   Qt::QueuedConnection);
     });
+    auto* readerLabel = new QLabel(encoder.statusText(), &main);
+    readerLabel->setAccessibleName(readerLabel->text());
+    main.statusBar()->addPermanentWidget(readerLabel);
+    encoder.setChangedHandler([&encoder, readerLabel] {
+        readerLabel->setText(encoder.statusText());
+        readerLabel->setAccessibleName(readerLabel->text());
+    });
     main.showMaximized(); // the working windows need the whole screen, on every path
     const int rc = app.exec();
     encoder.setFeedbackHandler({});
+    encoder.setChangedHandler({});
     EndLoginRecord(); // when the main window has not closed it already
     cleanup();
     return rc;

@@ -15,6 +15,13 @@ struct Text
     Q_DECLARE_TR_FUNCTIONS(CardErrors)
 };
 
+// The reader the encoder works with, as reader problems name it.
+QString readerName()
+{
+    const QString name = TheEncoder().deviceName();
+    return name.isEmpty() ? Text::tr("（第一个读卡器）") : name;
+}
+
 QString shortDate(const QDateTime& t)
 {
     return t.isValid() ? QLocale().toString(t.date(), QLocale::ShortFormat) : QString();
@@ -77,6 +84,14 @@ QString CardErrorText(uint32_t code)
         return Text::tr("写卡失败！");
     case 0xFFFF000E:
         return Text::tr("读卡失败！");
+    case EncoderResult::NoReaderService:
+        return Text::tr("读卡器服务未运行（pcscd）！");
+    case EncoderResult::ReaderNotFound:
+        return Text::tr("找不到读卡器：%1").arg(readerName());
+    case EncoderResult::ReaderUnsupported:
+        return Text::tr("读卡器不支持MIFARE卡的读写命令：%1").arg(readerName());
+    case EncoderResult::ReaderBusy:
+        return Text::tr("读卡器正被其他程序使用：%1").arg(readerName());
     case DevResult::NoRecords:
         return Text::tr("没有开门记录！");
     case DevResult::NotDataCard:

@@ -3,12 +3,15 @@
 #include "cards/CardErrors.h"
 #include "cards/DeviceJob.h"
 #include "cards/encoder/Encoder.h"
+#include "cards/encoder/EncoderDevice.h"
+#include "cards/encoder/PcscEncoder.h"
 #include "common/BuildConfig.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "common/Text.h"
 #include "data/CardWrites.h"
 #include "data/Database.h"
+#include "data/LocalSettings.h"
 #include "data/Parameters.h"
 #include "ui_TF_CardParameter.h"
 
@@ -43,6 +46,7 @@ TF_CardParameter::TF_CardParameter(QWidget* parent) : QDialog(parent), ui(new Ui
     connect(ui->CB_CARDSEC1, &QComboBox::currentIndexChanged, this, &TF_CardParameter::Changed);
     connect(ui->cb_keyflag, &QComboBox::currentIndexChanged, this, &TF_CardParameter::Changed);
     connect(ui->cb_key, &QComboBox::currentTextChanged, this, &TF_CardParameter::Changed);
+    connect(ui->cb_reader, &QComboBox::currentIndexChanged, this, &TF_CardParameter::Changed);
 }
 
 TF_CardParameter::~TF_CardParameter() = default;
@@ -59,6 +63,36 @@ bool TF_CardParameter::ParseKeyText(const QString& text, QByteArray* key)
     if (complete && key)
         *key = bytes;
     return complete;
+}
+
+QList<TF_CardParameter::ReaderChoice>
+TF_CardParameter::ReaderChoices(const QStringList& readers, const QString& kind, const QString& chosen)
+{
+    const QString virt = QLatin1String(EncoderDevice::Virtual), pcsc = QLatin1String(EncoderDevice::Pcsc);
+    QList<ReaderChoice> out{{virt, QString(), tr("虚拟发卡器（卡片文件）")},
+                            {pcsc, QString(), tr("第一个PC/SC读卡器")}};
+    for (const QString& r : readers)
+        out.append({pcsc, r, r});
+    if (kind == pcsc && !chosen.isEmpty() && !readers.contains(chosen))
+        out.append({pcsc, chosen, tr("%1（未连接）").arg(chosen)});
+    return out;
+}
+
+void TF_CardParameter::fillReaders()
+{
+    const bool loading = m_loading;
+    m_loading = true;
+    const QString kind = LocalSettings::EncoderKind(), chosen = LocalSettings::EncoderReader();
+    ui->cb_reader->clear();
+    int current = 0;
+    const QList<ReaderChoice> choices = ReaderChoices(PcscEncoder::readers(), kind, chosen);
+    for (const ReaderChoice& c : choices) {
+        if (c.kind == kind && c.reader == chosen)
+            current = ui->cb_reader->count();
+        ui->cb_reader->addItem(c.label, QStringList{c.kind, c.reader});
+    }
+    ui->cb_reader->setCurrentIndex(current);
+    m_loading = loading;
 }
 
 void TF_CardParameter::fillLists()
@@ -117,6 +151,7 @@ void TF_CardParameter::FormShow()
     ui->CB_CARDSEC1->setCurrentIndex(section >= 0 && section <= 15 ? section : 0);
     ui->cb_key->setEditText(key.isEmpty() ? PresetKeys().first() : key);
     ui->cb_keyflag->setCurrentIndex(flag == KeyB ? 1 : 0);
+    fillReaders();
     ui->B_APPLY->setEnabled(false);
     m_loading = false;
 }
@@ -153,6 +188,17 @@ bool TF_CardParameter::Save()
     Encoder& enc = TheEncoder();
     enc.SetKeySection(CardSection1, CardSection2, CardSection3);
     enc.SetInitKey(Build::MifareFlag, KeyFlag, CardKey);
+    // The reader of this workstation: LockDesk.ini, and the device switches at once.
+    const QStringList reader = ui->cb_reader->currentData().toStringList();
+    if (reader.size() == 2 &&
+        (reader[0] != LocalSettings::EncoderKind() || reader[1] != LocalSettings::EncoderReader())) {
+        if (!LocalSettings::WriteEncoder(reader[0], reader[1])) {
+            MsgBox::error(tr("不能保存读卡器的设置：%1").arg(QStringLiteral("LockDesk.ini")), this);
+            return false;
+        }
+        if (EncoderDevice* device = EncoderDevice::current())
+            device->choose(reader[0], reader[1]);
+    }
     PostDataChanged(Msg::ParametersSaved, 0);
     return true;
 }
@@ -184,6 +230,7 @@ void TF_CardParameter::retranslateUi()
 {
     ui->retranslateUi(this);
     fillLists();
+    fillReaders();
 }
 
 void TF_CardParameter::changeEvent(QEvent* e)

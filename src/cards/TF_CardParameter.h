@@ -27,6 +27,17 @@ public:
     // row could not be written.
     bool Save();
 
+    // The encoder choices of the reader list: the virtual encoder, the first PC/SC reader,
+    // then each reader pcscd reports (and the chosen one, when it is not connected now).
+    struct ReaderChoice
+    {
+        QString kind;   // EncoderDevice::Virtual or Pcsc
+        QString reader; // empty: the first one
+        QString label;
+    };
+    static QList<ReaderChoice> ReaderChoices(const QStringList& readers, const QString& kind,
+                                             const QString& chosen);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -39,6 +50,7 @@ private:
     void Changed();
     void retranslateUi();
     void fillLists();
+    void fillReaders();
 
     std::unique_ptr<Ui::TF_CardParameter> ui;
     bool m_loading = false;

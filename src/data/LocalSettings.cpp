@@ -65,6 +65,27 @@ QString LocalSettings::BroadcastAddress()
         .trimmed();
 }
 
+QString LocalSettings::EncoderKind()
+{
+    const QString kind =
+        read(programIni(), QStringLiteral("Encoder/Kind"), QString()).toString().trimmed().toLower();
+    return kind == QLatin1String("pcsc") ? kind : QStringLiteral("virtual");
+}
+
+QString LocalSettings::EncoderReader()
+{
+    return read(programIni(), QStringLiteral("Encoder/Reader"), QString()).toString().trimmed();
+}
+
+bool LocalSettings::WriteEncoder(const QString& kind, const QString& reader)
+{
+    QSettings ini(programIni(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Encoder/Kind"), kind);
+    ini.setValue(QStringLiteral("Encoder/Reader"), reader.trimmed());
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
 bool LocalSettings::FilesReadable(QString* badFile)
 {
     for (const QString& f : {sqlIni(), programIni()}) {

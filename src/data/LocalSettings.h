@@ -5,6 +5,7 @@
 //  LockDesk.ini  [Database] Kind = 1 embedded (default) | 2 PostgreSQL server
 //                [Login] InitialAdminPassword   (default 856)
 //                [Network] BroadcastAddress     (default 255.255.255.255)
+//                [Encoder] Kind = virtual (default) | pcsc; Reader = PC/SC reader name (empty: the first)
 //  SQL.ini       [MSSQL] Server = host[:port]   (written by the connection wizard)
 //                [MSSQL] Password               (database password, default 9273; owner-only file)
 namespace LocalSettings {
@@ -16,6 +17,9 @@ QString DatabaseUser();                   // LockUser
 QString DatabasePassword();
 QString InitialAdminPassword();
 QString BroadcastAddress();
+QString EncoderKind();                    // "virtual" or "pcsc"
+QString EncoderReader();                  // empty: the first reader pcscd reports
+bool WriteEncoder(const QString& kind, const QString& reader);
 // False when an existing settings file cannot be read or parsed; names the file.
 bool FilesReadable(QString* badFile);
 void RestrictToOwner(const QString& file);

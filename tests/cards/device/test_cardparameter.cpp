@@ -1,7 +1,12 @@
 #include "DeviceFixture.h"
 #include "LockConfigLoader.h"
+#include "cards/CardErrors.h"
 #include "cards/TF_CardParameter.h"
+#include "cards/encoder/EncoderDevice.h"
+#include "cards/encoder/PcscEncoder.h"
+#include "common/HomeFolder.h"
 #include "common/SystemErrorText.h"
+#include "data/LocalSettings.h"
 
 #include <QComboBox>
 
@@ -133,6 +138,52 @@ private slots:
         QCOMPARE(rig->enc->config().key, key);
         QCOMPARE(int(rig->enc->config().keyType), keyFlag == 97 ? 0x61 : 0x60);
         QCOMPARE(rig->main.changes(Msg::ParametersSaved), QList<qint64>{0});
+    }
+
+    // The reader of the workstation: LockDesk.ini, the device switched at once with the
+    // configuration the program pushed, and back.
+    void readerChoice()
+    {
+        EncoderDevice device(HomeFolder::path());
+        device.choose(QLatin1String(EncoderDevice::Virtual), QString());
+        TF_CardParameter dlg;
+        dlg.show();
+        auto* readers = child<QComboBox>(&dlg, "cb_reader");
+        QCOMPARE(readers->currentText(), QStringLiteral("虚拟发卡器（卡片文件）"));
+        QCOMPARE(readers->itemText(1), QStringLiteral("第一个PC/SC读卡器"));
+        readers->setCurrentIndex(1);
+        child<QComboBox>(&dlg, "CB_CARDSEC1")->setCurrentIndex(5);
+        child<QPushButton>(&dlg, "B_APPLY")->click();
+        QCOMPARE(LocalSettings::EncoderKind(), QStringLiteral("pcsc"));
+        QCOMPARE(LocalSettings::EncoderReader(), QString());
+        auto* pcsc = dynamic_cast<PcscEncoder*>(&TheEncoder());
+        QVERIFY(pcsc);
+        QCOMPARE(pcsc->config().section1, 5);
+        QCOMPARE(device.statusText(), QStringLiteral("读卡器：第一个PC/SC读卡器"));
+        // Without pcscd the reader problem is named, not a generic failure.
+        QCOMPARE(CardErrorText(pcsc->StartSCard("1", 1001)), QStringLiteral("读卡器服务未运行（pcscd）！"));
+
+        readers->setCurrentIndex(0);
+        child<QPushButton>(&dlg, "B_OK")->click();
+        QCOMPARE(LocalSettings::EncoderKind(), QStringLiteral("virtual"));
+        QVERIFY(dynamic_cast<VirtualEncoder*>(&TheEncoder()));
+        QCOMPARE(device.statusText(), QStringLiteral("读卡器：虚拟发卡器"));
+        rig->enc->install();
+    }
+
+    void readerChoices()
+    {
+        const auto labels = [](const QList<TF_CardParameter::ReaderChoice>& cs) {
+            QStringList out;
+            for (const auto& c : cs)
+                out << c.kind + "|" + c.reader + "|" + c.label;
+            return out;
+        };
+        QCOMPARE(labels(TF_CardParameter::ReaderChoices({"ACS ACR1252 00 00"}, "pcsc", "Gone 00 00")),
+                 (QStringList{"virtual||虚拟发卡器（卡片文件）", "pcsc||第一个PC/SC读卡器",
+                              "pcsc|ACS ACR1252 00 00|ACS ACR1252 00 00",
+                              "pcsc|Gone 00 00|Gone 00 00（未连接）"}));
+        QCOMPARE(TF_CardParameter::ReaderChoices({}, "virtual", "").size(), 2);
     }
 
     void presetsAndParsing()

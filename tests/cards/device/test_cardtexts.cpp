@@ -70,6 +70,11 @@ private slots:
         QTest::newRow("update") << 0xFFFF3002u << "更新数据失败！";
         QTest::newRow("delete") << 0xFFFF3003u << "删除数据失败！";
         QTest::newRow("process") << 0xFFFF3004u << "处理失败！";
+        QTest::newRow("no pcscd") << 0xFFFF0010u << "读卡器服务未运行（pcscd）！";
+        QTest::newRow("no reader") << 0xFFFF0011u << "找不到读卡器：（第一个读卡器）";
+        QTest::newRow("reader without storage commands")
+            << 0xFFFF0012u << "读卡器不支持MIFARE卡的读写命令：（第一个读卡器）";
+        QTest::newRow("reader busy") << 0xFFFF0013u << "读卡器正被其他程序使用：（第一个读卡器）";
         QTest::newRow("unknown FFFF") << 0xFFFF0042u << "未知错误！";
         QTest::newRow("unknown 81") << 0x81200005u << "未知错误！";
         QTest::newRow("system 5") << 5u << SystemErrorText(5);
