@@ -6,6 +6,9 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 for b in $(find "$build/bench" -maxdepth 2 -type f -name "bench_*" -perm -u+x | sort); do
   [ -x "$b" ] || continue
-  "$b" || status=1
+  rc=0
+  "$b" || rc=$?
+  # 77: the benchmark cannot run on this machine and said why (e.g. no pcscd)
+  [ "$rc" -eq 0 ] || [ "$rc" -eq 77 ] || status=1
 done
 exit $status
