@@ -1,5 +1,6 @@
 #include "cards/encoder/EncoderDevice.h"
 
+#include "cards/encoder/CardEncoder.h"
 #include "cards/encoder/PcscEncoder.h"
 #include "cards/encoder/VirtualEncoder.h"
 
@@ -46,11 +47,7 @@ Encoder& EncoderDevice::encoder()
 void EncoderDevice::choose(const QString& kind, const QString& reader)
 {
     // What the program configured so far goes to the new device.
-    CardConfig cfg;
-    if (m_pcsc)
-        cfg = m_pcsc->config();
-    else if (m_virtual)
-        cfg = m_virtual->config();
+    const CardConfig cfg = active() ? active()->config() : CardConfig();
     if (kind == QLatin1String(Pcsc)) {
         m_kind = QLatin1String(Pcsc);
         m_reader = reader.trimmed();
@@ -61,9 +58,6 @@ void EncoderDevice::choose(const QString& kind, const QString& reader)
             m_pcsc = std::make_unique<PcscEncoder>(m_reader);
         else
             m_pcsc->setReader(m_reader);
-        m_pcsc->setConfig(cfg);
-        m_pcsc->setFeedbackHandler(m_feedback);
-        m_pcsc->install();
     } else {
         m_kind = QLatin1String(Virtual);
         m_reader.clear();
@@ -72,10 +66,13 @@ void EncoderDevice::choose(const QString& kind, const QString& reader)
         m_pcsc.reset();
         if (!m_virtual)
             m_virtual = std::make_unique<VirtualEncoder>(m_home);
-        m_virtual->setConfig(cfg);
-        m_virtual->setFeedbackHandler(m_feedback);
-        m_virtual->install();
     }
+    active()->setConfig(cfg);
+    active()->setFeedbackHandler(m_feedback);
+    if (m_pcsc)
+        m_pcsc->install();
+    else
+        m_virtual->install();
     if (m_changed)
         m_changed();
 }
@@ -90,8 +87,13 @@ QString EncoderDevice::statusText() const
 void EncoderDevice::setFeedbackHandler(std::function<void(const QString&)> handler)
 {
     m_feedback = std::move(handler);
-    if (m_virtual)
-        m_virtual->setFeedbackHandler(m_feedback);
+    if (active())
+        active()->setFeedbackHandler(m_feedback);
+}
+
+CardEncoder* EncoderDevice::active() const
+{
     if (m_pcsc)
-        m_pcsc->setFeedbackHandler(m_feedback);
+        return m_pcsc.get();
+    return m_virtual.get();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class CardEncoder;
 class VirtualEncoder;
 class PcscEncoder;
 
@@ -45,6 +46,7 @@ public:
     void setChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
 private:
+    CardEncoder* active() const; // the device installed now, or nullptr
     QString m_home;
     QString m_kind;
     QString m_reader;

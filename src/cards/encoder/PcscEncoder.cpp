@@ -139,7 +139,7 @@ private:
     uint32_t m_lost = 0;
 };
 
-PcscEncoder::PcscEncoder(const QString& reader) : m_reader(reader) {}
+PcscEncoder::PcscEncoder(const QString& reader) : CardEncoder(lcPcsc), m_reader(reader) {}
 
 PcscEncoder::~PcscEncoder()
 {
@@ -211,18 +211,6 @@ void PcscEncoder::setReader(const QString& reader)
     m_inUse.clear();
 }
 
-CardConfig PcscEncoder::config() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_cfg;
-}
-
-void PcscEncoder::setConfig(const CardConfig& cfg)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg = cfg;
-}
-
 PcscEncoder::Stats PcscEncoder::stats() const
 {
     QMutexLocker lock(&m_mutex);
@@ -233,31 +221,6 @@ void PcscEncoder::resetStats()
 {
     QMutexLocker lock(&m_mutex);
     m_stats = Stats();
-}
-
-void PcscEncoder::setFeedbackHandler(std::function<void(const QString&)> handler)
-{
-    QMutexLocker lock(&m_mutex);
-    m_handler = std::move(handler);
-}
-
-QString PcscEncoder::lastFeedback() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_lastFeedback;
-}
-
-void PcscEncoder::say(const QString& line)
-{
-    std::function<void(const QString&)> handler;
-    {
-        QMutexLocker lock(&m_mutex);
-        m_lastFeedback = line;
-        handler = m_handler;
-    }
-    qCInfo(lcPcsc).noquote() << line;
-    if (handler)
-        handler(line);
 }
 
 uint32_t PcscEncoder::resultOf(long pcscCode, bool writing)
@@ -404,7 +367,7 @@ uint32_t PcscEncoder::openCard(uint32_t* uid)
         dropCard();
         const QString line =
             QStringLiteral("读卡器: %1: ATR %2").arg(m_inUse, QString::fromLatin1(atr.toHex(' ').toUpper()));
-        if (line != m_lastFeedback)
+        if (line != lastFeedback())
             say(line);
         return CardTypeError;
     }
@@ -524,57 +487,6 @@ uint32_t PcscEncoder::withCard(bool writing, uint32_t* uid, const std::function<
     return rc;
 }
 
-// ---------------------------------------------------------------- configuration
-
-void PcscEncoder::SetLockMode(int mode)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.lockMode = mode;
-}
-
-void PcscEncoder::SetGuestAdress(int address)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.guestAddress = address;
-}
-
-void PcscEncoder::SetHotelId(uint32_t hotelId, uint32_t groupId)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.hotelId = hotelId;
-    m_cfg.groupId = groupId;
-}
-
-void PcscEncoder::SetReaderType(int, int model)
-{
-    QMutexLocker lock(&m_mutex);
-    m_model = model;
-}
-
-void PcscEncoder::SetKeySection(int section1, int section2, int section3)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.section1 = section1;
-    m_cfg.section2 = section2;
-    m_cfg.section3 = section3;
-}
-
-void PcscEncoder::SetInitKey(int, int keyType, const CardKeyBytes& key)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.keyType = keyType == MifareCard::KeyB ? MifareCard::KeyB : MifareCard::KeyA;
-    m_cfg.key = key.left(6);
-}
-
-void PcscEncoder::SetThirdData(int flag, int sector, int keyType, const CardKeyBytes& key)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.thirdFlag = flag;
-    m_cfg.thirdSector = sector;
-    m_cfg.thirdKeyType = keyType == MifareCard::KeyB ? MifareCard::KeyB : MifareCard::KeyA;
-    m_cfg.thirdKey = key.left(6);
-}
-
 // ---------------------------------------------------------------- presence
 
 uint32_t PcscEncoder::StartSCard(const QString&, int model)
@@ -610,41 +522,6 @@ uint32_t PcscEncoder::EndSCard(const QString&)
     QMutexLocker lock(&m_mutex);
     m_sessionUid = 0;
     return Success;
-}
-
-uint32_t PcscEncoder::BeepLed(const QString&, int pattern, int)
-{
-    QString text;
-    switch (pattern) {
-    case 0:
-        text = QStringLiteral("嘀");
-        break;
-    case 2:
-        text = QStringLiteral("红灯 嘀—嘀 失败");
-        break;
-    case 3:
-        text = QStringLiteral("绿灯 设备就绪");
-        break;
-    case 5:
-        text = QStringLiteral("绿灯 嘀 成功");
-        break;
-    case 8:
-        text = QStringLiteral("黄灯 嘀嘀 请确认");
-        break;
-    case 10:
-        text = QStringLiteral("红灯 嘀嘀嘀 出错，请重试");
-        break;
-    default:
-        text = QStringLiteral("嘀 (%1)").arg(pattern);
-        break;
-    }
-    say(QStringLiteral("读卡器: %1").arg(text));
-    return Success;
-}
-
-uint32_t PcscEncoder::BeepLed_OpenDevice(const QString& port, int, int pattern, int reserved)
-{
-    return BeepLed(port, pattern, reserved);
 }
 
 // ---------------------------------------------------------------- key cards

@@ -1,6 +1,5 @@
 #pragma once
-#include "cards/encoder/CardLayout.h"
-#include "cards/encoder/Encoder.h"
+#include "cards/encoder/CardEncoder.h"
 
 #include <QElapsedTimer>
 #include <QRecursiveMutex>
@@ -23,7 +22,7 @@
 // reset), as a halted MIFARE card needs. BeepLed has no standard PC/SC command: its
 // patterns are shown as status lines (feedback handler), as for the virtual encoder.
 // Thread-safe: one card operation at a time.
-class PcscEncoder : public Encoder
+class PcscEncoder : public CardEncoder
 {
 public:
     explicit PcscEncoder(const QString& reader = QString());
@@ -42,9 +41,6 @@ public:
     QString readerInUse() const;
     void setReader(const QString& reader);
 
-    CardConfig config() const;
-    void setConfig(const CardConfig& cfg);
-
     // Time spent inside SCardTransmit since the last reset, and the number of calls.
     struct Stats
     {
@@ -55,23 +51,10 @@ public:
     Stats stats() const;
     void resetStats();
 
-    // Status lines (BeepLed patterns, reader problems).
-    void setFeedbackHandler(std::function<void(const QString&)> handler);
-    QString lastFeedback() const;
-
     // --- the encoder calls ---
-    void SetLockMode(int mode) override;
-    void SetGuestAdress(int address) override;
-    void SetHotelId(uint32_t hotelId, uint32_t groupId) override;
-    void SetReaderType(int port, int model) override;
-    void SetKeySection(int section1, int section2, int section3) override;
-    void SetInitKey(int mifareFlag, int keyType, const CardKeyBytes& key) override;
-    void SetThirdData(int flag, int sector, int keyType, const CardKeyBytes& key) override;
     uint32_t StartSCard(const QString& port, int model) override;
     uint32_t GetMFCardID(const QString& port, uint32_t* cardId) override;
     uint32_t EndSCard(const QString& port) override;
-    uint32_t BeepLed(const QString& port, int pattern, int reserved = 0) override;
-    uint32_t BeepLed_OpenDevice(const QString& port, int model, int pattern, int reserved = 0) override;
     uint32_t IssueKey(const QString& port, const IssueArgs& args, uint32_t* cardId) override;
     uint32_t ModifyKey(const QString& port, const IssueArgs& args, uint32_t cardId) override;
     uint32_t ReadKey(const QString& port, QByteArray* keyData128, uint32_t* cardId) override;
@@ -108,11 +91,6 @@ private:
     uint32_t erase(const QByteArray& keyData, uint32_t cardId, bool init);
     uint32_t blockAccess(const CardKeyBytes& key, QByteArray* buffer, const QByteArray& data, int sector,
                          int block, int length, int keyType, bool write);
-    void say(const QString& line);
-
-    mutable QRecursiveMutex m_mutex;
-    CardConfig m_cfg;
-    int m_model = 1001;
     QString m_reader; // asked for
     QString m_inUse;  // found
     long m_context = 0;
@@ -124,6 +102,4 @@ private:
     uint32_t m_sessionUid = 0;
     QByteArray m_loadedKey; // in the reader's volatile slot 0
     Stats m_stats;
-    QString m_lastFeedback;
-    std::function<void(const QString&)> m_handler;
 };

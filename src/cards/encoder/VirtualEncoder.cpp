@@ -16,7 +16,7 @@ QString hex8(uint32_t v)
 }
 } // namespace
 
-VirtualEncoder::VirtualEncoder(const QString& home) : m_store(home) {}
+VirtualEncoder::VirtualEncoder(const QString& home) : CardEncoder(lcEncoder), m_store(home) {}
 
 VirtualEncoder::~VirtualEncoder()
 {
@@ -32,18 +32,6 @@ void VirtualEncoder::uninstall()
 {
     if (&TheEncoder() == this)
         SetTheEncoder(nullptr);
-}
-
-CardConfig VirtualEncoder::config() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_cfg;
-}
-
-void VirtualEncoder::setConfig(const CardConfig& cfg)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg = cfg;
 }
 
 // ---------------------------------------------------------------- test and tool helpers
@@ -147,112 +135,6 @@ bool VirtualEncoder::faulted(bool writes, uint32_t* rc)
     return false;
 }
 
-// ---------------------------------------------------------------- feedback
-
-QString VirtualEncoder::beepText(int pattern)
-{
-    switch (pattern) {
-    case 0:
-        return QStringLiteral("嘀");
-    case 2:
-        return QStringLiteral("红灯 嘀—嘀 失败");
-    case 3:
-        return QStringLiteral("绿灯 设备就绪");
-    case 5:
-        return QStringLiteral("绿灯 嘀 成功");
-    case 8:
-        return QStringLiteral("黄灯 嘀嘀 请确认");
-    case 10:
-        return QStringLiteral("红灯 嘀嘀嘀 出错，请重试");
-    default:
-        return QStringLiteral("嘀 (%1)").arg(pattern);
-    }
-}
-
-void VirtualEncoder::say(const QString& line)
-{
-    std::function<void(const QString&)> handler;
-    {
-        QMutexLocker lock(&m_mutex);
-        m_feedback << line;
-        while (m_feedback.size() > 100)
-            m_feedback.removeFirst();
-        handler = m_handler;
-    }
-    qCInfo(lcEncoder).noquote() << line;
-    if (handler)
-        handler(line);
-}
-
-QStringList VirtualEncoder::feedback() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_feedback;
-}
-
-QString VirtualEncoder::lastFeedback() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_feedback.isEmpty() ? QString() : m_feedback.last();
-}
-
-void VirtualEncoder::setFeedbackHandler(std::function<void(const QString&)> handler)
-{
-    QMutexLocker lock(&m_mutex);
-    m_handler = std::move(handler);
-}
-
-// ---------------------------------------------------------------- configuration
-
-void VirtualEncoder::SetLockMode(int mode)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.lockMode = mode;
-}
-
-void VirtualEncoder::SetGuestAdress(int address)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.guestAddress = address;
-}
-
-void VirtualEncoder::SetHotelId(uint32_t hotelId, uint32_t groupId)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.hotelId = hotelId;
-    m_cfg.groupId = groupId;
-}
-
-void VirtualEncoder::SetReaderType(int, int model)
-{
-    QMutexLocker lock(&m_mutex);
-    m_model = model;
-}
-
-void VirtualEncoder::SetKeySection(int section1, int section2, int section3)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.section1 = section1;
-    m_cfg.section2 = section2;
-    m_cfg.section3 = section3;
-}
-
-void VirtualEncoder::SetInitKey(int, int keyType, const CardKeyBytes& key)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.keyType = keyType == MifareCard::KeyB ? MifareCard::KeyB : MifareCard::KeyA;
-    m_cfg.key = key.left(6);
-}
-
-void VirtualEncoder::SetThirdData(int flag, int sector, int keyType, const CardKeyBytes& key)
-{
-    QMutexLocker lock(&m_mutex);
-    m_cfg.thirdFlag = flag;
-    m_cfg.thirdSector = sector;
-    m_cfg.thirdKeyType = keyType == MifareCard::KeyB ? MifareCard::KeyB : MifareCard::KeyA;
-    m_cfg.thirdKey = key.left(6);
-}
-
 // ---------------------------------------------------------------- presence
 
 uint32_t VirtualEncoder::presentCard(MifareCard* card, uint32_t* uid)
@@ -314,17 +196,6 @@ uint32_t VirtualEncoder::EndSCard(const QString&)
     QMutexLocker lock(&m_mutex);
     m_sessionUid = 0;
     return Success;
-}
-
-uint32_t VirtualEncoder::BeepLed(const QString&, int pattern, int)
-{
-    say(QStringLiteral("读卡器: %1").arg(beepText(pattern)));
-    return Success;
-}
-
-uint32_t VirtualEncoder::BeepLed_OpenDevice(const QString& port, int, int pattern, int reserved)
-{
-    return BeepLed(port, pattern, reserved);
 }
 
 // ---------------------------------------------------------------- key cards

@@ -1,7 +1,6 @@
 #pragma once
-#include "cards/encoder/CardLayout.h"
+#include "cards/encoder/CardEncoder.h"
 #include "cards/encoder/CardStore.h"
-#include "cards/encoder/Encoder.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -21,7 +20,7 @@
 // Faults live in <home>/encoder-fault ("remove" or "code XXXXXXXX"), so that lockcard can
 // set them for a running program; a fault is used once.
 // BeepLed patterns and device problems are shown as short status lines: see feedback().
-class VirtualEncoder : public Encoder
+class VirtualEncoder : public CardEncoder
 {
 public:
     explicit VirtualEncoder(const QString& home);
@@ -31,8 +30,6 @@ public:
     void uninstall(); // back to the inert encoder when this one is installed
 
     const CardStore& store() const { return m_store; }
-    CardConfig config() const;
-    void setConfig(const CardConfig& cfg);
 
     // --- for tests and tools ---
     uint32_t putNewBlankCard(uint32_t uid = 0); // 0 on failure (see lastFeedback)
@@ -43,25 +40,10 @@ public:
     void failNextOperation(uint32_t code);
     void clearFaults();
 
-    // Status lines (BeepLed patterns, device problems), newest last; at most 100 kept.
-    QStringList feedback() const;
-    QString lastFeedback() const;
-    void setFeedbackHandler(std::function<void(const QString&)> handler);
-    static QString beepText(int pattern);
-
     // --- the encoder calls ---
-    void SetLockMode(int mode) override;
-    void SetGuestAdress(int address) override;
-    void SetHotelId(uint32_t hotelId, uint32_t groupId) override;
-    void SetReaderType(int port, int model) override;
-    void SetKeySection(int section1, int section2, int section3) override;
-    void SetInitKey(int mifareFlag, int keyType, const CardKeyBytes& key) override;
-    void SetThirdData(int flag, int sector, int keyType, const CardKeyBytes& key) override;
     uint32_t StartSCard(const QString& port, int model) override;
     uint32_t GetMFCardID(const QString& port, uint32_t* cardId) override;
     uint32_t EndSCard(const QString& port) override;
-    uint32_t BeepLed(const QString& port, int pattern, int reserved = 0) override;
-    uint32_t BeepLed_OpenDevice(const QString& port, int model, int pattern, int reserved = 0) override;
     uint32_t IssueKey(const QString& port, const IssueArgs& args, uint32_t* cardId) override;
     uint32_t ModifyKey(const QString& port, const IssueArgs& args, uint32_t cardId) override;
     uint32_t ReadKey(const QString& port, QByteArray* keyData128, uint32_t* cardId) override;
@@ -90,13 +72,6 @@ private:
     uint32_t erase(const QByteArray& keyData, uint32_t cardId, bool init);
     uint32_t blockAccess(const CardKeyBytes& key, QByteArray* buffer, const QByteArray& data, int sector,
                          int block, int length, int keyType, bool write);
-    void say(const QString& line);
-
-    mutable QMutex m_mutex;
     CardStore m_store;
-    CardConfig m_cfg;
-    int m_model = 1001;
     uint32_t m_sessionUid = 0;
-    QStringList m_feedback;
-    std::function<void(const QString&)> m_handler;
 };
