@@ -13,8 +13,8 @@ struct Column
 {
     const char* name;
     char kind;
-    int size;      // text length
-    int since;     // schema version that added the column (0 = always there)
+    int size;               // text length
+    int since;              // schema version that added the column (0 = always there)
     const char* extra = ""; // e.g. "NOT NULL DEFAULT 0"
 };
 
@@ -23,9 +23,9 @@ struct Table
     const char* name;
     QList<Column> columns;
     int since = 0;
-    QStringList constraints;  // table constraints, same text on both back ends
-    QStringList indexes;      // "[since:][UNIQUE ]name (cols)"
-    int until = 0;            // schema version that replaced the table (0 = still there)
+    QStringList constraints; // table constraints, same text on both back ends
+    QStringList indexes;     // "[since:][UNIQUE ]name (cols)"
+    int until = 0;           // schema version that replaced the table (0 = still there)
 };
 
 bool exists(const Table& t, int version)
@@ -47,65 +47,120 @@ QList<Table> catalogue()
     // ---- system and configuration
     t << Table{"Version", {{"DBVER", 'I', 0, 0}}};
     t << Table{"SysPara",
-               {{"HOTELNAME", 'T', 64, 0},      {"CHECKOUTTIME", 'D', 0, 0},   {"DAYSTARTTIME", 'D', 0, 0},
-                {"DEFAULTDAYS", 'S', 0, 0},     {"DEFAULTISSUETYPE", 'S', 0, 0}, {"NETPORT", 'I', 0, 0},
-                {"USERLOCKOUT", 'S', 0, 0},     {"PASSWORDLENGTH", 'S', 0, 0}, {"CARDDAYS", 'S', 0, 0},
-                {"LOGINLOGDAYS", 'S', 0, 0},    {"QUERYLOGINLOGDAYS", 'S', 0, 0}, {"RECORDCARDS", 'S', 0, 0},
-                {"KEYRECORDS", 'S', 0, 104},    {"PARAMETEREX", 'T', 64, 0},   {"ADDKEYFLAG", 'B', 0, 0},
-                {"DOUBLEKEYFLAG", 'B', 0, 0},   {"GROUPCARDFLAG", 'B', 0, 0},  {"AUTOERASE", 'B', 0, 0},
-                {"ROOMSTATUSFLAG", 'B', 0, 0},  {"GUESTROOMS", 'I', 0, 0},     {"GUESTFORM", 'I', 0, 0},
-                {"SOFTVER", 'I', 0, 0},         {"HOTELID", 'I', 0, 0},        {"GROUPID", 'I', 0, 0},
-                {"DoorFlag", 'S', 0, 106},      {"LiftFlag", 'S', 0, 106},     {"ParkFlag", 'S', 0, 107},
-                {"XSTime", 'S', 0, 110},        {"FSTime", 'S', 0, 110},       {"XSFlag", 'S', 0, 110},
-                {"FSFlag", 'S', 0, 110},        {"SwitchFlag", 'S', 0, 110},   {"HotelFlag", 'S', 0, 112},
-                {"ThirdFlag", 'S', 0, 115},     {"ThirdSector", 'S', 0, 115},  {"ThirdKey", 'T', 12, 115},
+               {{"HOTELNAME", 'T', 64, 0},     {"CHECKOUTTIME", 'D', 0, 0},      {"DAYSTARTTIME", 'D', 0, 0},
+                {"DEFAULTDAYS", 'S', 0, 0},    {"DEFAULTISSUETYPE", 'S', 0, 0},  {"NETPORT", 'I', 0, 0},
+                {"USERLOCKOUT", 'S', 0, 0},    {"PASSWORDLENGTH", 'S', 0, 0},    {"CARDDAYS", 'S', 0, 0},
+                {"LOGINLOGDAYS", 'S', 0, 0},   {"QUERYLOGINLOGDAYS", 'S', 0, 0}, {"RECORDCARDS", 'S', 0, 0},
+                {"KEYRECORDS", 'S', 0, 104},   {"PARAMETEREX", 'T', 64, 0},      {"ADDKEYFLAG", 'B', 0, 0},
+                {"DOUBLEKEYFLAG", 'B', 0, 0},  {"GROUPCARDFLAG", 'B', 0, 0},     {"AUTOERASE", 'B', 0, 0},
+                {"ROOMSTATUSFLAG", 'B', 0, 0}, {"GUESTROOMS", 'I', 0, 0},        {"GUESTFORM", 'I', 0, 0},
+                {"SOFTVER", 'I', 0, 0},        {"HOTELID", 'I', 0, 0},           {"GROUPID", 'I', 0, 0},
+                {"DoorFlag", 'S', 0, 106},     {"LiftFlag", 'S', 0, 106},        {"ParkFlag", 'S', 0, 107},
+                {"XSTime", 'S', 0, 110},       {"FSTime", 'S', 0, 110},          {"XSFlag", 'S', 0, 110},
+                {"FSFlag", 'S', 0, 110},       {"SwitchFlag", 'S', 0, 110},      {"HotelFlag", 'S', 0, 112},
+                {"ThirdFlag", 'S', 0, 115},    {"ThirdSector", 'S', 0, 115},     {"ThirdKey", 'T', 12, 115},
                 {"ThirdKeyType", 'S', 0, 115}}};
-    t << Table{"LockPara",
-               {{"ZXKFLAG", 'S', 0, 0},     {"HYKFLAG", 'S', 0, 0},      {"ZZKFLAG", 'S', 0, 0},
-                {"SJKFLAG", 'S', 0, 0},     {"HANDLERECORD", 'S', 0, 0}, {"QJKZXZKK", 'S', 0, 0},
-                {"LCKZXZKK", 'S', 0, 0},    {"BMKZXZKK", 'S', 0, 0},     {"LOCKTIMEOUT", 'S', 0, 0},
-                {"READTIME", 'S', 0, 0},    {"MOTORTIME", 'S', 0, 0},    {"NOSOUND", 'S', 0, 0},
-                {"ECUTIMEOUT", 'S', 0, 0},  {"ZKK", 'S', 0, 0},          {"LCK", 'S', 0, 0},
-                {"QJK", 'S', 0, 0},         {"KRK", 'S', 0, 0},          {"CARDSECTION1", 'S', 0, 0},
-                {"CARDSECTION2", 'S', 0, 0}, {"CARDSECTION3", 'S', 0, 103}, {"KEYFLAG", 'S', 0, 0},
-                {"KEYSTR", 'T', 12, 0},     {"ZKKRECORD", 'S', 0, 0},    {"LCKRECORD", 'S', 0, 0},
-                {"QJKRECORD", 'S', 0, 0},   {"BMKRECORD", 'S', 0, 0},    {"ZYKRECORD", 'S', 0, 0},
-                {"KRKRECORD", 'S', 0, 105}}};
-    t << Table{"HostPort", {{"HOSTNAME", 'C', 64, 0}, {"PORT", 'I', 0, 0}, {"READERTYPE", 'I', 0, 0}}, 0, {},
+    t << Table{"LockPara", {{"ZXKFLAG", 'S', 0, 0},      {"HYKFLAG", 'S', 0, 0},
+                            {"ZZKFLAG", 'S', 0, 0},      {"SJKFLAG", 'S', 0, 0},
+                            {"HANDLERECORD", 'S', 0, 0}, {"QJKZXZKK", 'S', 0, 0},
+                            {"LCKZXZKK", 'S', 0, 0},     {"BMKZXZKK", 'S', 0, 0},
+                            {"LOCKTIMEOUT", 'S', 0, 0},  {"READTIME", 'S', 0, 0},
+                            {"MOTORTIME", 'S', 0, 0},    {"NOSOUND", 'S', 0, 0},
+                            {"ECUTIMEOUT", 'S', 0, 0},   {"ZKK", 'S', 0, 0},
+                            {"LCK", 'S', 0, 0},          {"QJK", 'S', 0, 0},
+                            {"KRK", 'S', 0, 0},          {"CARDSECTION1", 'S', 0, 0},
+                            {"CARDSECTION2", 'S', 0, 0}, {"CARDSECTION3", 'S', 0, 103},
+                            {"KEYFLAG", 'S', 0, 0},      {"KEYSTR", 'T', 12, 0},
+                            {"ZKKRECORD", 'S', 0, 0},    {"LCKRECORD", 'S', 0, 0},
+                            {"QJKRECORD", 'S', 0, 0},    {"BMKRECORD", 'S', 0, 0},
+                            {"ZYKRECORD", 'S', 0, 0},    {"KRKRECORD", 'S', 0, 105}}};
+    t << Table{"HostPort",
+               {{"HOSTNAME", 'C', 64, 0}, {"PORT", 'I', 0, 0}, {"READERTYPE", 'I', 0, 0}},
+               0,
+               {},
                {"UNIQUE IX_HostPort (HOSTNAME)"}};
-    t << Table{"MAXNUM", {{"VALUENAME", 'C', 32, 0}, {"INTVALUE", 'I', 0, 0}}, 0, {},
+    t << Table{"MAXNUM",
+               {{"VALUENAME", 'C', 32, 0}, {"INTVALUE", 'I', 0, 0}},
+               0,
+               {},
                {"UNIQUE IX_MAXNUM (VALUENAME)"}};
-    t << Table{"SN", {{"SNID", 'I', 0, 0}, {"SNDATE", 'T', 10, 0}, {"MAXNUMBER", 'I', 0, 0}}, 0, {},
+    t << Table{"SN",
+               {{"SNID", 'I', 0, 0}, {"SNDATE", 'T', 10, 0}, {"MAXNUMBER", 'I', 0, 0}},
+               0,
+               {},
                {"IX_SN (SNID)"}};
-    t << Table{"CardCode", {{"CARDTYPE", 'S', 0, 0}, {"KEYCODE", 'I', 0, 0}}, 0, {},
+    t << Table{"CardCode",
+               {{"CARDTYPE", 'S', 0, 0}, {"KEYCODE", 'I', 0, 0}},
+               0,
+               {},
                {"UNIQUE IX_CardCode (CARDTYPE)"}};
-    t << Table{"CardRight",
-               {{"CARDTYPE", 'S', 0, 0}, {"UNLOCKFLAG", 'S', 0, 0}, {"NOFLAG", 'S', 0, 0}, {"LIFTFLAG", 'S', 0, 0}},
-               0, {}, {"UNIQUE IX_CardRight (CARDTYPE)"}};
+    t << Table{
+        "CardRight",
+        {{"CARDTYPE", 'S', 0, 0}, {"UNLOCKFLAG", 'S', 0, 0}, {"NOFLAG", 'S', 0, 0}, {"LIFTFLAG", 'S', 0, 0}},
+        0,
+        {},
+        {"UNIQUE IX_CardRight (CARDTYPE)"}};
     t << Table{"USERS",
-               {{"USERNAME", 'C', 16, 0}, {"FULLNAME", 'C', 16, 0}, {"USERDESC", 'T', 64, 0},
-                {"PASSWORD", 'T', 128, 0}, {"USERPRIV", 'I', 0, 0}, {"USERFLAG", 'I', 0, 0}, {"LANGID", 'I', 0, 0}},
-               0, {}, {"UNIQUE IX_USERS (USERNAME)"}};
+               {{"USERNAME", 'C', 16, 0},
+                {"FULLNAME", 'C', 16, 0},
+                {"USERDESC", 'T', 64, 0},
+                {"PASSWORD", 'T', 128, 0},
+                {"USERPRIV", 'I', 0, 0},
+                {"USERFLAG", 'I', 0, 0},
+                {"LANGID", 'I', 0, 0}},
+               0,
+               {},
+               {"UNIQUE IX_USERS (USERNAME)"}};
     t << Table{"USERPRIV",
-               {{"PRIV", 'I', 0, 0}, {"GROUPNAME", 'C', 30, 0}, {"GROUPDESC", 'T', 64, 0}, {"PARAMETER", 'T', 255, 0}},
-               0, {}, {"UNIQUE IX_USERPRIV (PRIV)"}};
-    t << Table{"UserAccessCard", {{"USERNAME", 'C', 16, 0}, {"CARDTYPE", 'S', 0, 0}, {"ACCESSMARK", 'I', 0, 0}}, 0,
-               {}, {"IX_UserAccessCard (USERNAME,CARDTYPE)"}};
+               {{"PRIV", 'I', 0, 0},
+                {"GROUPNAME", 'C', 30, 0},
+                {"GROUPDESC", 'T', 64, 0},
+                {"PARAMETER", 'T', 255, 0}},
+               0,
+               {},
+               {"UNIQUE IX_USERPRIV (PRIV)"}};
+    t << Table{"UserAccessCard",
+               {{"USERNAME", 'C', 16, 0}, {"CARDTYPE", 'S', 0, 0}, {"ACCESSMARK", 'I', 0, 0}},
+               0,
+               {},
+               {"IX_UserAccessCard (USERNAME,CARDTYPE)"}};
     t << Table{"USERLOGIN",
-               {{"JOBID", 'I', 0, 0}, {"USERNAME", 'C', 16, 0}, {"FULLNAME", 'C', 16, 0}, {"HOSTNAME", 'T', 64, 0},
-                {"WINUSER", 'T', 64, 0}, {"INTIME", 'D', 0, 0}, {"OUTTIME", 'D', 0, 0}, {"LOGINFLAG", 'I', 0, 0}},
-               0, {}, {"IX_USERLOGIN (JOBID)", "IX_USERLOGIN_INTIME (INTIME)"}};
-    t << Table{"UserProFile",
-               {{"USERNAME", 'C', 16, 0}, {"FORMNAME", 'C', 64, 0}, {"ITEM", 'I', 0, 0}, {"INTVALUE", 'I', 0, 0}},
-               0, {}, {"IX_UserProFile (USERNAME,FORMNAME)"}};
+               {{"JOBID", 'I', 0, 0},
+                {"USERNAME", 'C', 16, 0},
+                {"FULLNAME", 'C', 16, 0},
+                {"HOSTNAME", 'T', 64, 0},
+                {"WINUSER", 'T', 64, 0},
+                {"INTIME", 'D', 0, 0},
+                {"OUTTIME", 'D', 0, 0},
+                {"LOGINFLAG", 'I', 0, 0}},
+               0,
+               {},
+               {"IX_USERLOGIN (JOBID)", "IX_USERLOGIN_INTIME (INTIME)"}};
+    t << Table{
+        "UserProFile",
+        {{"USERNAME", 'C', 16, 0}, {"FORMNAME", 'C', 64, 0}, {"ITEM", 'I', 0, 0}, {"INTVALUE", 'I', 0, 0}},
+        0,
+        {},
+        {"IX_UserProFile (USERNAME,FORMNAME)"}};
     // ---- property
-    t << Table{"Floor", {{"FLOORID", 'S', 0, 0}, {"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}, {"FLOOR", 'S', 0, 0}},
-               0, {}, {"UNIQUE IX_Floor (FLOORID)"}};
+    t << Table{"Floor",
+               {{"FLOORID", 'S', 0, 0}, {"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}, {"FLOOR", 'S', 0, 0}},
+               0,
+               {},
+               {"UNIQUE IX_Floor (FLOORID)"}};
     t << Table{"RoomType",
-               {{"TYPEID", 'S', 0, 0}, {"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}, {"BEDS", 'S', 0, 0},
+               {{"TYPEID", 'S', 0, 0},
+                {"CODE", 'C', 4, 0},
+                {"NAME", 'C', 30, 0},
+                {"BEDS", 'S', 0, 0},
                 {"RoomPrice", 'M', 0, 111}},
-               0, {}, {"UNIQUE IX_RoomType (TYPEID)"}};
-    t << Table{"Department", {{"ZONEID", 'S', 0, 0}, {"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}}, 0, {},
+               0,
+               {},
+               {"UNIQUE IX_RoomType (TYPEID)"}};
+    t << Table{"Department",
+               {{"ZONEID", 'S', 0, 0}, {"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}},
+               0,
+               {},
                {"UNIQUE IX_Department (ZONEID)"}};
     t << Table{"Room",
                {{"LOCKID", 'I', 0, 0, "NOT NULL"},
@@ -125,14 +180,21 @@ QList<Table> catalogue()
                 {"DETECTFLAG", 'S', 0, 0},
                 {"LOCKKIND", 'S', 0, 0},
                 {"PMSNO", 'C', 6, 0}},
-               0, {},
+               0,
+               {},
                {"UNIQUE IX_Room_LOCKNO (LOCKNO)", "UNIQUE IX_Room_LOCKID (LOCKID)", "IX_Room_PARENT (PARENT)",
                 "IX_Room_FLOOR (FLOOR)"}};
     for (const char* zone : {"FloorZone", "MaidZone"})
-        t << Table{zone, {{"ZONEID", 'S', 0, 0}, {"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}}, 0, {},
+        t << Table{zone,
+                   {{"ZONEID", 'S', 0, 0}, {"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}},
+                   0,
+                   {},
                    {QStringLiteral("UNIQUE IX_%1 (ZONEID)").arg(QLatin1String(zone))}};
     for (const char* zone : {"FloorZoneFloor", "MaidZoneFloor"})
-        t << Table{zone, {{"ZONEID", 'S', 0, 0}, {"FLOORID", 'S', 0, 0}}, 0, {},
+        t << Table{zone,
+                   {{"ZONEID", 'S', 0, 0}, {"FLOORID", 'S', 0, 0}},
+                   0,
+                   {},
                    {QStringLiteral("IX_%1 (ZONEID,FLOORID)").arg(QLatin1String(zone))}};
     t << Table{"CommonDoor",
                {{"DOORID", 'S', 0, 0},
@@ -154,29 +216,62 @@ QList<Table> catalogue()
                0,
                {},
                {"UNIQUE IX_CommonDoor (DOORID)", "116:IX_CommonDoor_BIT (BYTEID,BITID)"}};
-    t << Table{"CommonDoorZone", {{"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}}, 0, {},
+    t << Table{"CommonDoorZone",
+               {{"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}},
+               0,
+               {},
                {"UNIQUE IX_CommonDoorZone (CODE)"}};
-    t << Table{"CommonDoorZoneDoor", {{"CODE", 'C', 4, 0}, {"DOORID", 'S', 0, 0}}, 0, {},
+    t << Table{"CommonDoorZoneDoor",
+               {{"CODE", 'C', 4, 0}, {"DOORID", 'S', 0, 0}},
+               0,
+               {},
                {"IX_CommonDoorZoneDoor (CODE)"}};
     t << Table{"Lift",
-               {{"LIFTID", 'S', 0, 0},   {"CODE", 'C', 4, 0},      {"NAME", 'C', 30, 0},
-                {"LIFTTYPE", 'S', 0, 0}, {"StartPort", 'S', 0, 108}, {"AUTOOPENTIME", 'I', 0, 0},
-                {"OPENTIME", 'I', 0, 0}, {"DISABLETIME", 'I', 0, 0}, {"FIREFLAG", 'S', 0, 0}},
-               0, {}, {"UNIQUE IX_Lift (LIFTID)"}};
+               {{"LIFTID", 'S', 0, 0},
+                {"CODE", 'C', 4, 0},
+                {"NAME", 'C', 30, 0},
+                {"LIFTTYPE", 'S', 0, 0},
+                {"StartPort", 'S', 0, 108},
+                {"AUTOOPENTIME", 'I', 0, 0},
+                {"OPENTIME", 'I', 0, 0},
+                {"DISABLETIME", 'I', 0, 0},
+                {"FIREFLAG", 'S', 0, 0}},
+               0,
+               {},
+               {"UNIQUE IX_Lift (LIFTID)"}};
     t << Table{"LiftFloor",
-               {{"PORT", 'S', 0, 0}, {"FLOOR", 'S', 0, 0}, {"BYTEID", 'S', 0, 0}, {"BITID", 'S', 0, 0},
-                {"BYTEVALUE", 'S', 0, 0}, {"KRKDISABLE", 'S', 0, 0}, {"DEFAULTFLAG", 'S', 0, 101}},
-               0, {}, {"IX_LiftFloor (FLOOR)"}};
+               {{"PORT", 'S', 0, 0},
+                {"FLOOR", 'S', 0, 0},
+                {"BYTEID", 'S', 0, 0},
+                {"BITID", 'S', 0, 0},
+                {"BYTEVALUE", 'S', 0, 0},
+                {"KRKDISABLE", 'S', 0, 0},
+                {"DEFAULTFLAG", 'S', 0, 101}},
+               0,
+               {},
+               {"IX_LiftFloor (FLOOR)"}};
     t << Table{"LIFTPARA",
-               {{"LIFTPORT", 'S', 0, 0}, {"CONTROLFLOORS", 'S', 0, 0}, {"STARTFLOOR", 'S', 0, 0},
+               {{"LIFTPORT", 'S', 0, 0},
+                {"CONTROLFLOORS", 'S', 0, 0},
+                {"STARTFLOOR", 'S', 0, 0},
                 {"STARTPORT", 'S', 0, 0}}};
     t << Table{"LiftZone", {{"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}}, 0, {}, {"UNIQUE IX_LiftZone (CODE)"}};
-    t << Table{"LiftZoneFloor", {{"CODE", 'C', 4, 0}, {"FLOOR", 'S', 0, 0}}, 0, {}, {"IX_LiftZoneFloor (CODE)"}};
+    t << Table{
+        "LiftZoneFloor", {{"CODE", 'C', 4, 0}, {"FLOOR", 'S', 0, 0}}, 0, {}, {"IX_LiftZoneFloor (CODE)"}};
     t << Table{"Shift",
-               {{"SHIFTID", 'S', 0, 0}, {"CODE", 'C', 4, 0}, {"NAME", 'C', 30, 0}, {"MON", 'I', 0, 0},
-                {"TUE", 'I', 0, 0}, {"WED", 'I', 0, 0}, {"THU", 'I', 0, 0}, {"FRI", 'I', 0, 0}, {"SAT", 'I', 0, 0},
+               {{"SHIFTID", 'S', 0, 0},
+                {"CODE", 'C', 4, 0},
+                {"NAME", 'C', 30, 0},
+                {"MON", 'I', 0, 0},
+                {"TUE", 'I', 0, 0},
+                {"WED", 'I', 0, 0},
+                {"THU", 'I', 0, 0},
+                {"FRI", 'I', 0, 0},
+                {"SAT", 'I', 0, 0},
                 {"SUN", 'I', 0, 0}},
-               0, {}, {"UNIQUE IX_Shift (SHIFTID)"}};
+               0,
+               {},
+               {"UNIQUE IX_Shift (SHIFTID)"}};
     // ---- cards
     t << Table{"CardInfo",
                {{"CARDNO", 'I', 0, 0, "NOT NULL"},
@@ -212,33 +307,61 @@ QList<Table> catalogue()
                 {"ERASENO", 'I', 0, 0},
                 {"DOORERASENO", 'I', 0, 0},
                 {"KeyFlag", 'S', 0, 115}},
-               0, {QStringLiteral("CONSTRAINT UQ_CardInfo_CARDNO UNIQUE (CARDNO)")},
-               {"IX_CardInfo_TYPE (CARDTYPE,STATUS)",
-                "IX_CardInfo_STATUS (STATUS,ERASETIME)", "IX_CardInfo_ENDTIME (ENDTIME)"}};
-    const QString cascade = QStringLiteral("FOREIGN KEY (CARDNO) REFERENCES CardInfo (CARDNO) ON DELETE CASCADE");
-    t << Table{"CardLock", {{"CARDNO", 'I', 0, 0}, {"LOCKID", 'I', 0, 0}}, 0, {cascade},
+               0,
+               {QStringLiteral("CONSTRAINT UQ_CardInfo_CARDNO UNIQUE (CARDNO)")},
+               {"IX_CardInfo_TYPE (CARDTYPE,STATUS)", "IX_CardInfo_STATUS (STATUS,ERASETIME)",
+                "IX_CardInfo_ENDTIME (ENDTIME)"}};
+    const QString cascade =
+        QStringLiteral("FOREIGN KEY (CARDNO) REFERENCES CardInfo (CARDNO) ON DELETE CASCADE");
+    t << Table{"CardLock",
+               {{"CARDNO", 'I', 0, 0}, {"LOCKID", 'I', 0, 0}},
+               0,
+               {cascade},
                {"IX_CardLock_CARD (CARDNO)", "IX_CardLock_LOCK (LOCKID)"}};
-    t << Table{"CardFloor", {{"CARDNO", 'I', 0, 0}, {"FLOORID", 'S', 0, 0}}, 0, {cascade},
+    t << Table{"CardFloor",
+               {{"CARDNO", 'I', 0, 0}, {"FLOORID", 'S', 0, 0}},
+               0,
+               {cascade},
                {"IX_CardFloor_CARD (CARDNO)", "IX_CardFloor_FLOOR (FLOORID)"}};
-    t << Table{"CardDoor", {{"CARDNO", 'I', 0, 0}, {"DOORID", 'S', 0, 0}}, 0, {cascade},
+    t << Table{"CardDoor",
+               {{"CARDNO", 'I', 0, 0}, {"DOORID", 'S', 0, 0}},
+               0,
+               {cascade},
                {"IX_CardDoor_CARD (CARDNO)", "IX_CardDoor_DOOR (DOORID)"}};
-    t << Table{"CardLift", {{"CARDNO", 'I', 0, 0}, {"FLOOR", 'S', 0, 0}}, 0, {cascade}, {"IX_CardLift (CARDNO)"}};
+    t << Table{
+        "CardLift", {{"CARDNO", 'I', 0, 0}, {"FLOOR", 'S', 0, 0}}, 0, {cascade}, {"IX_CardLift (CARDNO)"}};
     // Card writes in progress: a row from just before the encoder writes a card until the
     // register has been brought in line with it (see data/CardWrites).
     t << Table{"CardWriting",
-               {{"CARDNO", 'I', 0, 0, "NOT NULL"}, {"OPERATION", 'S', 0, 0}, {"WRITER", 'T', 64, 0},
+               {{"CARDNO", 'I', 0, 0, "NOT NULL"},
+                {"OPERATION", 'S', 0, 0},
+                {"WRITER", 'T', 64, 0},
                 {"STARTTIME", 'D', 0, 0}},
                0,
                {cascade},
                {"UNIQUE IX_CardWriting (CARDNO)"}};
-    t << Table{"CardShift", {{"CARDNO", 'I', 0, 0}, {"SHIFTID", 'S', 0, 0}}, 0, {cascade}, {"IX_CardShift (CARDNO)"}};
-    t << Table{"DELETECARD", {{"CARDNO", 'I', 0, 0}, {"DELETEDATE", 'D', 0, 0}}, 0, {},
+    t << Table{"CardShift",
+               {{"CARDNO", 'I', 0, 0}, {"SHIFTID", 'S', 0, 0}},
+               0,
+               {cascade},
+               {"IX_CardShift (CARDNO)"}};
+    t << Table{"DELETECARD",
+               {{"CARDNO", 'I', 0, 0}, {"DELETEDATE", 'D', 0, 0}},
+               0,
+               {},
                {"IX_DELETECARD (DELETEDATE,CARDNO)", "IX_DELETECARD_CARD (CARDNO)"}};
     t << Table{"DeleteUser", {{"DOORUSERID", 'I', 0, 0}}, 0, {}, {"IX_DeleteUser (DOORUSERID)"}};
     t << Table{"MaxCard", {{"CARDNO", 'I', 0, 0}, {"DOORUSERID", 'I', 0, 0}}};
-    t << Table{"EraseNo", {{"CARDTYPE", 'I', 0, 0}, {"ZONEID", 'I', 0, 0}, {"USERID", 'I', 0, 0}, {"ERASENO", 'I', 0, 0}},
-               0, {}, {"UNIQUE IX_EraseNo (CARDTYPE,ZONEID,USERID)"}};
-    t << Table{"Breakfast", {{"CARDNO", 'I', 0, 0}, {"READTIME", 'D', 0, 0}, {"CARDS", 'I', 0, 0}}, 0, {},
+    t << Table{
+        "EraseNo",
+        {{"CARDTYPE", 'I', 0, 0}, {"ZONEID", 'I', 0, 0}, {"USERID", 'I', 0, 0}, {"ERASENO", 'I', 0, 0}},
+        0,
+        {},
+        {"UNIQUE IX_EraseNo (CARDTYPE,ZONEID,USERID)"}};
+    t << Table{"Breakfast",
+               {{"CARDNO", 'I', 0, 0}, {"READTIME", 'D', 0, 0}, {"CARDS", 'I', 0, 0}},
+               0,
+               {},
                {"IX_Breakfast (CARDNO)", "IX_Breakfast_TIME (READTIME)"}};
     // ---- lock records
     t << Table{"RecordMain",
@@ -271,75 +394,79 @@ QList<Table> catalogue()
     // Opening records belonged to their read by READNO until the ring renumbered them with
     // it; now they carry the read's READID, which never changes, and the view RecordDetail
     // shows them with the read's current READNO.
+    // One opening record with its holder as it was when the read was stored.
+    const QList<Column> openingRecord{
+        {"RECORDNO", 'S', 0, 0},  {"RECORDSTR", 'T', 16, 0}, {"FLAG", 'S', 0, 0},
+        {"CARDNO", 'I', 0, 0},    {"CARDTYPE", 'S', 0, 0},   {"OPENTIME", 'D', 0, 0},
+        {"VALID", 'S', 0, 0},     {"STATUS", 'S', 0, 0},     {"HOLDER", 'C', 20, 0},
+        {"IDNO", 'C', 30, 0},     {"ISSUER", 'T', 20, 0},    {"ISSUETIME", 'D', 0, 0},
+        {"MODIFIER", 'T', 20, 0}, {"MODIFYTIME", 'D', 0, 0}, {"ERASER", 'T', 20, 0},
+        {"ERASETIME", 'D', 0, 0}};
     t << Table{
         "RecordDetail",
-        {{"READNO", 'I', 0, 0},
-         {"RECORDNO", 'S', 0, 0},
-         {"RECORDSTR", 'T', 16, 0},
-         {"FLAG", 'S', 0, 0},
-         {"CARDNO", 'I', 0, 0},
-         {"CARDTYPE", 'S', 0, 0},
-         {"OPENTIME", 'D', 0, 0},
-         {"VALID", 'S', 0, 0},
-         {"STATUS", 'S', 0, 0},
-         {"HOLDER", 'C', 20, 0},
-         {"IDNO", 'C', 30, 0},
-         {"ISSUER", 'T', 20, 0},
-         {"ISSUETIME", 'D', 0, 0},
-         {"MODIFIER", 'T', 20, 0},
-         {"MODIFYTIME", 'D', 0, 0},
-         {"ERASER", 'T', 20, 0},
-         {"ERASETIME", 'D', 0, 0}},
+        QList<Column>{{"READNO", 'I', 0, 0}} + openingRecord,
         0,
         {QStringLiteral(
             "FOREIGN KEY (READNO) REFERENCES RecordMain (READNO) ON DELETE CASCADE ON UPDATE CASCADE")},
         {"IX_RecordDetail (READNO)", "IX_RecordDetail_CARD (CARDNO)", "IX_RecordDetail_TIME (OPENTIME)"},
         116};
     t << Table{"RecordDetailData",
-               {{"READID", 'I', 0, 0, "NOT NULL"},
-                {"RECORDNO", 'S', 0, 0},
-                {"RECORDSTR", 'T', 16, 0},
-                {"FLAG", 'S', 0, 0},
-                {"CARDNO", 'I', 0, 0},
-                {"CARDTYPE", 'S', 0, 0},
-                {"OPENTIME", 'D', 0, 0},
-                {"VALID", 'S', 0, 0},
-                {"STATUS", 'S', 0, 0},
-                {"HOLDER", 'C', 20, 0},
-                {"IDNO", 'C', 30, 0},
-                {"ISSUER", 'T', 20, 0},
-                {"ISSUETIME", 'D', 0, 0},
-                {"MODIFIER", 'T', 20, 0},
-                {"MODIFYTIME", 'D', 0, 0},
-                {"ERASER", 'T', 20, 0},
-                {"ERASETIME", 'D', 0, 0}},
+               QList<Column>{{"READID", 'I', 0, 0, "NOT NULL"}} + openingRecord,
                116,
                {QStringLiteral("FOREIGN KEY (READID) REFERENCES RecordMain (READID) ON DELETE CASCADE")},
                {"IX_RecordDetailData (READID,RECORDNO)", "IX_RecordDetailData_CARD (CARDNO)",
                 "IX_RecordDetailData_TIME (OPENTIME)"}};
     t << Table{"CardRecordMain",
-               {{"CARDNO", 'I', 0, 0, "NOT NULL"}, {"READNO", 'S', 0, 0, "NOT NULL"}, {"READTIME", 'D', 0, 0, "NOT NULL"}},
+               {{"CARDNO", 'I', 0, 0, "NOT NULL"},
+                {"READNO", 'S', 0, 0, "NOT NULL"},
+                {"READTIME", 'D', 0, 0, "NOT NULL"}},
                102,
                {QStringLiteral("PRIMARY KEY (CARDNO,READNO)"),
-                QStringLiteral("CONSTRAINT FK_CardRecordMain_CardInfo FOREIGN KEY (CARDNO) REFERENCES CardInfo (CARDNO) "
-                               "ON DELETE CASCADE")}};
+                QStringLiteral(
+                    "CONSTRAINT FK_CardRecordMain_CardInfo FOREIGN KEY (CARDNO) REFERENCES CardInfo (CARDNO) "
+                    "ON DELETE CASCADE")}};
     t << Table{"CardRecord",
-               {{"CARDNO", 'I', 0, 0},    {"READNO", 'I', 0, 0},    {"RECORDNO", 'S', 0, 0},
-                {"RECORDSTR", 'T', 16, 0}, {"LOCKKIND", 'S', 0, 0}, {"LOCKID", 'I', 0, 0},
-                {"BYTEID", 'I', 0, 0},    {"BITID", 'S', 0, 0},     {"DOORID", 'S', 0, 0},
-                {"FLAG", 'S', 0, 0},      {"OPENTIME", 'D', 0, 0},  {"VALID", 'S', 0, 0},
+               {{"CARDNO", 'I', 0, 0},
+                {"READNO", 'I', 0, 0},
+                {"RECORDNO", 'S', 0, 0},
+                {"RECORDSTR", 'T', 16, 0},
+                {"LOCKKIND", 'S', 0, 0},
+                {"LOCKID", 'I', 0, 0},
+                {"BYTEID", 'I', 0, 0},
+                {"BITID", 'S', 0, 0},
+                {"DOORID", 'S', 0, 0},
+                {"FLAG", 'S', 0, 0},
+                {"OPENTIME", 'D', 0, 0},
+                {"VALID", 'S', 0, 0},
                 {"LOCKNO", 'C', 16, 0}},
-               0, {}, {"IX_CardRecord (CARDNO,READNO)"}};
+               0,
+               {},
+               {"IX_CardRecord (CARDNO,READNO)"}};
     // ---- bookings
     t << Table{"Booking",
-               {{"SN", 'C', 15, 0},         {"MAINROOM", 'C', 6, 0},  {"BOOKINGTIME", 'D', 0, 0},
-                {"FIRSTDATE", 'D', 0, 0},   {"LASTDATE", 'D', 0, 0},  {"LASTTIME", 'D', 0, 0},
-                {"CUSTNAME", 'C', 30, 0},   {"TELNO", 'T', 20, 0},    {"MOBILE", 'T', 20, 0},
-                {"BOOKINGTYPE", 'T', 20, 0}, {"SALEFLAG", 'S', 0, 0}, {"SALES", 'T', 30, 0},
-                {"REMARKS", 'T', 50, 0},    {"GROUPFLAG", 'S', 0, 0}, {"BREAKFAST", 'S', 0, 0},
+               {{"SN", 'C', 15, 0},
+                {"MAINROOM", 'C', 6, 0},
+                {"BOOKINGTIME", 'D', 0, 0},
+                {"FIRSTDATE", 'D', 0, 0},
+                {"LASTDATE", 'D', 0, 0},
+                {"LASTTIME", 'D', 0, 0},
+                {"CUSTNAME", 'C', 30, 0},
+                {"TELNO", 'T', 20, 0},
+                {"MOBILE", 'T', 20, 0},
+                {"BOOKINGTYPE", 'T', 20, 0},
+                {"SALEFLAG", 'S', 0, 0},
+                {"SALES", 'T', 30, 0},
+                {"REMARKS", 'T', 50, 0},
+                {"GROUPFLAG", 'S', 0, 0},
+                {"BREAKFAST", 'S', 0, 0},
                 {"STATUS", 'I', 0, 0}},
-               0, {}, {"UNIQUE IX_Booking (SN)", "IX_Booking_DATE (FIRSTDATE)"}};
-    t << Table{"BookingItem", {{"SN", 'C', 15, 0}, {"LOCKNO", 'C', 6, 0}}, 0, {},
+               0,
+               {},
+               {"UNIQUE IX_Booking (SN)", "IX_Booking_DATE (FIRSTDATE)"}};
+    t << Table{"BookingItem",
+               {{"SN", 'C', 15, 0}, {"LOCKNO", 'C', 6, 0}},
+               0,
+               {},
                {"IX_BookingItem (SN)", "IX_BookingItem_LOCK (LOCKNO)"}};
     return t;
 }
@@ -396,13 +523,20 @@ QString createIndex(const IndexSpec& ix, const char* table)
 QString columnType(const Column& c, bool pg)
 {
     switch (c.kind) {
-    case 'I': return QStringLiteral("INTEGER");
-    case 'S': return pg ? QStringLiteral("SMALLINT") : QStringLiteral("INTEGER");
-    case 'T': return pg ? QStringLiteral("VARCHAR(%1)").arg(c.size) : QStringLiteral("TEXT");
-    case 'C': return pg ? QStringLiteral("CITEXT") : QStringLiteral("TEXT COLLATE NOCASE");
-    case 'D': return pg ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TEXT");
-    case 'B': return pg ? QStringLiteral("SMALLINT") : QStringLiteral("INTEGER");
-    case 'M': return pg ? QStringLiteral("NUMERIC(19,4)") : QStringLiteral("NUMERIC");
+    case 'I':
+        return QStringLiteral("INTEGER");
+    case 'S':
+        return pg ? QStringLiteral("SMALLINT") : QStringLiteral("INTEGER");
+    case 'T':
+        return pg ? QStringLiteral("VARCHAR(%1)").arg(c.size) : QStringLiteral("TEXT");
+    case 'C':
+        return pg ? QStringLiteral("CITEXT") : QStringLiteral("TEXT COLLATE NOCASE");
+    case 'D':
+        return pg ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TEXT");
+    case 'B':
+        return pg ? QStringLiteral("SMALLINT") : QStringLiteral("INTEGER");
+    case 'M':
+        return pg ? QStringLiteral("NUMERIC(19,4)") : QStringLiteral("NUMERIC");
     }
     return QStringLiteral("INTEGER");
 }
@@ -502,7 +636,8 @@ QStringList Schema::CreateStatements(bool pg, int version)
 
 QString Schema::InitSqlText()
 {
-    QString s = QStringLiteral("/* LockDesk database creation script */\nCREATE EXTENSION IF NOT EXISTS citext\nGO\n");
+    QString s = QStringLiteral(
+        "/* LockDesk database creation script */\nCREATE EXTENSION IF NOT EXISTS citext\nGO\n");
     for (const QString& stmt : CreateStatements(true))
         s += stmt + QStringLiteral("\nGO\n");
     s += QStringLiteral("INSERT INTO Version (DBVER) VALUES (%1)\nGO\n").arg(CurrentVersion);
@@ -538,13 +673,15 @@ QStringList Schema::LadderStep(bool pg, int below)
 {
     switch (below) {
     case 101:
-        return {addColumn(pg, "LiftFloor", "DEFAULTFLAG"), QStringLiteral("UPDATE LiftFloor SET DEFAULTFLAG=0")};
+        return {addColumn(pg, "LiftFloor", "DEFAULTFLAG"),
+                QStringLiteral("UPDATE LiftFloor SET DEFAULTFLAG=0")};
     case 102: {
         const QList<Table> all = catalogue();
         return {createTable(*findTable(all, "CardRecordMain"), pg, CurrentVersion)};
     }
     case 103:
-        return {addColumn(pg, "LockPara", "CARDSECTION3"), QStringLiteral("UPDATE LockPara SET CARDSECTION3=12")};
+        return {addColumn(pg, "LockPara", "CARDSECTION3"),
+                QStringLiteral("UPDATE LockPara SET CARDSECTION3=12")};
     case 104:
         return {addColumn(pg, "SysPara", "KEYRECORDS"), QStringLiteral("UPDATE SysPara SET KEYRECORDS=10")};
     case 105:
@@ -554,17 +691,23 @@ QStringList Schema::LadderStep(bool pg, int below)
                 QStringLiteral("UPDATE SysPara SET DoorFlag=0,LiftFlag=0")};
     case 107:
         return {addColumn(pg, "SysPara", "ParkFlag"), addColumn(pg, "CardInfo", "ParkFlag"),
-                QStringLiteral("UPDATE SysPara SET ParkFlag=0"), QStringLiteral("UPDATE CardInfo SET ParkFlag=0")};
+                QStringLiteral("UPDATE SysPara SET ParkFlag=0"),
+                QStringLiteral("UPDATE CardInfo SET ParkFlag=0")};
     case 108:
         return {addColumn(pg, "Lift", "StartPort"), QStringLiteral("UPDATE Lift SET StartPort=0")};
     case 109:
         return {QStringLiteral("UPDATE CardRight SET UNLOCKFLAG=1 WHERE CARDTYPE=9")};
     case 110:
-        return {addColumn(pg, "SysPara", "XSTime"),         addColumn(pg, "SysPara", "FSTime"),
-                addColumn(pg, "SysPara", "XSFlag"),         addColumn(pg, "SysPara", "FSFlag"),
-                addColumn(pg, "SysPara", "SwitchFlag"),     QStringLiteral("UPDATE SysPara SET XSTime=0"),
-                QStringLiteral("UPDATE SysPara SET FSTime=0"), QStringLiteral("UPDATE SysPara SET XSFlag=0"),
-                QStringLiteral("UPDATE SysPara SET FSFlag=0"), QStringLiteral("UPDATE SysPara SET SwitchFlag=0")};
+        return {addColumn(pg, "SysPara", "XSTime"),
+                addColumn(pg, "SysPara", "FSTime"),
+                addColumn(pg, "SysPara", "XSFlag"),
+                addColumn(pg, "SysPara", "FSFlag"),
+                addColumn(pg, "SysPara", "SwitchFlag"),
+                QStringLiteral("UPDATE SysPara SET XSTime=0"),
+                QStringLiteral("UPDATE SysPara SET FSTime=0"),
+                QStringLiteral("UPDATE SysPara SET XSFlag=0"),
+                QStringLiteral("UPDATE SysPara SET FSFlag=0"),
+                QStringLiteral("UPDATE SysPara SET SwitchFlag=0")};
     case 111:
         return {addColumn(pg, "RoomType", "RoomPrice")};
     case 112:
@@ -572,7 +715,8 @@ QStringList Schema::LadderStep(bool pg, int below)
     case 113: {
         QStringList s;
         for (int type : {10, 7, 2})
-            s << QStringLiteral("INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES ('Admin',%1,15)")
+            s << QStringLiteral(
+                     "INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES ('Admin',%1,15)")
                      .arg(type);
         return s;
     }
