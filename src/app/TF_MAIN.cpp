@@ -250,13 +250,11 @@ const GroupItem kSysCardItems[] = {
     {QT_TRANSLATE_NOOP("TF_MAIN", "时钟卡"), 11}, {QT_TRANSLATE_NOOP("TF_MAIN", "会议卡"), 12},
     {QT_TRANSLATE_NOOP("TF_MAIN", "中止卡"), 14}, {QT_TRANSLATE_NOOP("TF_MAIN", "注销卡"), 13},
     {QT_TRANSLATE_NOOP("TF_MAIN", "数据卡"), 15}, {QT_TRANSLATE_NOOP("TF_MAIN", "遥控卡"), 2}};
-const GroupItem kStaffCardItems[] = {{QT_TRANSLATE_NOOP("TF_MAIN", "总控卡"), 4},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "楼层卡"), 5},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "清洁卡"), 6},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "职员卡"), 8},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "维修卡"), 7},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "电梯卡"), 17},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "部门卡"), 18}};
+const GroupItem kStaffCardItems[] = {
+    {QT_TRANSLATE_NOOP("TF_MAIN", "总控卡"), 4}, {QT_TRANSLATE_NOOP("TF_MAIN", "楼层卡"), 5},
+    {QT_TRANSLATE_NOOP("TF_MAIN", "清洁卡"), 6}, {QT_TRANSLATE_NOOP("TF_MAIN", "职员卡"), 8},
+    {QT_TRANSLATE_NOOP("TF_MAIN", "维修卡"), 7}, {QT_TRANSLATE_NOOP("TF_MAIN", "电梯卡"), 17},
+    {QT_TRANSLATE_NOOP("TF_MAIN", "部门卡"), 18}};
 
 constexpr int OfficesFilter = 99;
 const char* const kKindProperty = "ldKind";
@@ -1052,6 +1050,15 @@ void TF_MAIN::handleDataChanged(int code, qint64 param)
     if (code == Msg::DatabaseReplaced) {
         restartProgram();
         return;
+    }
+    if (code == Msg::RoomTypesChanged || code == Msg::OfficesChanged || code == Msg::OfficesGenerated) {
+        // The room-type group lists the types and "办公室" as they are now; the chosen entry stays.
+        const QVariant chosen =
+            LB_ROOMTYPE->currentItem() ? LB_ROOMTYPE->currentItem()->data(Qt::UserRole) : 0;
+        if (FillRoomTypes())
+            for (int i = 0; i < LB_ROOMTYPE->count(); ++i)
+                if (LB_ROOMTYPE->item(i)->data(Qt::UserRole) == chosen)
+                    LB_ROOMTYPE->setCurrentRow(i);
     }
     if (IsStationCode(code)) {
         if (LocalSettings::DatabaseKind() == 2)

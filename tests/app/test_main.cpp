@@ -721,6 +721,14 @@ void TestMain::roomTypeGroup()
     QCOMPARE(ids, (QList<int>{0, 1, 2, 99}));
     QCOMPARE(child(WindowKind::RoomStatus) != nullptr, true); // the start opens the room status
     QCOMPARE(list->currentRow(), 0);
+    // A room type saved meanwhile joins the list; the chosen entry stays chosen.
+    list->setCurrentRow(2);
+    QVERIFY(
+        MYDATA->ExecSql(QStringLiteral("INSERT INTO RoomType (TYPEID,CODE,NAME) VALUES (3,'03','大床房')")));
+    PostDataChanged(Msg::RoomTypesChanged);
+    QTRY_COMPARE(list->count(), 5);
+    QCOMPARE(list->item(3)->text(), QStringLiteral("大床房"));
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("套房"));
 }
 
 void TestMain::languageSwitchAndBack()
