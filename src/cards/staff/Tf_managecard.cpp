@@ -373,6 +373,7 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
     leftBox->setContentsMargins(0, 0, 0, 0);
     leftBox->addLayout(fields);
     leftBox->addWidget(pn_kind, 1);
+    leftBox->addStretch(); // kinds without a panel (master cards) keep their fields at the top
     auto* right = new QWidget;
     auto* rightBox = new QVBoxLayout(right);
     rightBox->setContentsMargins(0, 0, 0, 0);

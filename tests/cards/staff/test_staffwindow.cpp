@@ -118,6 +118,12 @@ private slots:
         ParkFlag = 1;
         send(&w, Msg::DataChanged, Msg::ParametersSaved);
         QVERIFY(w.park()->isVisible());
+        // A master card has no panel of its own: its fields stay under the title.
+        w.resize(1000, 800);
+        send(&w, Msg::StaffPageActivated, CardType::Master);
+        QApplication::processEvents();
+        QVERIFY2(w.holderEdit()->mapTo(&w, QPoint()).y() < 200,
+                 qPrintable(QString::number(w.holderEdit()->mapTo(&w, QPoint()).y())));
     }
 
     void endDateOnLeapDay()
