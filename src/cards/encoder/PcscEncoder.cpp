@@ -535,6 +535,32 @@ QByteArray expectedKeyData(const CardConfig& cfg, const Encoder::IssueArgs& args
         rec = rec.left(48);
     return rec.leftJustified(CardLayout::RecordSize, '\0').left(CardLayout::KeyDataSize);
 }
+
+// After a write: the key sectors must read back as the record just written.
+uint32_t verifyWritten(CardIo& io, const CardConfig& cfg, const Encoder::IssueArgs& args)
+{
+    QByteArray back;
+    const uint32_t rc = CardLayout::readCard(io, cfg, nullptr, &back);
+    if (rc != EncoderResult::Success)
+        return EncoderResult::isNoCard(rc) ? rc : EncoderResult::WriteFailed;
+    return back == expectedKeyData(cfg, args) ? EncoderResult::Success : EncoderResult::WriteFailed;
+}
+
+// Before a change: the card on the reader must be the one the program read (its UID when
+// given; the first three bytes of its key data when keyDataCounts).
+uint32_t checkSameCard(CardIo& io, const CardConfig& cfg, uint32_t uid, uint32_t cardId,
+                       const QByteArray& keyData, bool keyDataCounts)
+{
+    if (cardId != 0 && uid != cardId)
+        return EncoderResult::CardExchanged;
+    CardContent content;
+    const uint32_t rc = CardLayout::readCard(io, cfg, &content);
+    if (rc != EncoderResult::Success)
+        return rc;
+    if (keyDataCounts && content.keyData != keyData.left(3))
+        return EncoderResult::CardExchanged;
+    return EncoderResult::Success;
+}
 } // namespace
 
 uint32_t PcscEncoder::IssueKey(const QString&, const IssueArgs& args, uint32_t* cardId)
@@ -542,14 +568,8 @@ uint32_t PcscEncoder::IssueKey(const QString&, const IssueArgs& args, uint32_t* 
     QMutexLocker lock(&m_mutex);
     const CardConfig cfg = m_cfg;
     return withCard(true, cardId, [&](Io& io, uint32_t) {
-        uint32_t rc = CardLayout::writeCard(io, cfg, args, true);
-        if (rc != Success)
-            return rc;
-        QByteArray back;
-        rc = CardLayout::readCard(io, cfg, nullptr, &back);
-        if (rc != Success)
-            return EncoderResult::isNoCard(rc) ? rc : WriteFailed;
-        return back == expectedKeyData(cfg, args) ? Success : WriteFailed;
+        const uint32_t rc = CardLayout::writeCard(io, cfg, args, true);
+        return rc != Success ? rc : verifyWritten(io, cfg, args);
     });
 }
 
@@ -558,22 +578,10 @@ uint32_t PcscEncoder::ModifyKey(const QString&, const IssueArgs& args, uint32_t 
     QMutexLocker lock(&m_mutex);
     const CardConfig cfg = m_cfg;
     return withCard(true, nullptr, [&](Io& io, uint32_t uid) {
-        if (cardId != 0 && uid != cardId)
-            return CardExchanged;
-        CardContent content;
-        uint32_t rc = CardLayout::readCard(io, cfg, &content);
-        if (rc != Success)
-            return rc;
-        if (content.keyData != args.keyData.left(3))
-            return CardExchanged;
-        rc = CardLayout::writeCard(io, cfg, args, false);
-        if (rc != Success)
-            return rc;
-        QByteArray back;
-        rc = CardLayout::readCard(io, cfg, nullptr, &back);
-        if (rc != Success)
-            return EncoderResult::isNoCard(rc) ? rc : WriteFailed;
-        return back == expectedKeyData(cfg, args) ? Success : WriteFailed;
+        uint32_t rc = checkSameCard(io, cfg, uid, cardId, args.keyData, true);
+        if (rc == Success)
+            rc = CardLayout::writeCard(io, cfg, args, false);
+        return rc != Success ? rc : verifyWritten(io, cfg, args);
     });
 }
 
@@ -594,14 +602,9 @@ uint32_t PcscEncoder::erase(const QByteArray& keyData, uint32_t cardId, bool ini
     QMutexLocker lock(&m_mutex);
     const CardConfig cfg = m_cfg;
     return withCard(true, nullptr, [&](Io& io, uint32_t uid) {
-        if (cardId != 0 && uid != cardId)
-            return CardExchanged;
-        CardContent content;
-        uint32_t rc = CardLayout::readCard(io, cfg, &content);
+        uint32_t rc = checkSameCard(io, cfg, uid, cardId, keyData, keyData.size() >= 3);
         if (rc != Success)
             return rc;
-        if (keyData.size() >= 3 && content.keyData != keyData.left(3))
-            return CardExchanged;
         rc = CardLayout::eraseCard(io, cfg, init);
         if (rc != Success)
             return rc;
