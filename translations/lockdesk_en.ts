@@ -200,6 +200,44 @@
     </message>
 </context>
 <context>
+    <name>CardLoss</name>
+    <message>
+        <source>遗失系统卡需重新设置所有门锁！</source>
+        <translation>A lost system card means every lock must be set again!</translation>
+    </message>
+    <message>
+        <source>遗失%1需修改系统卡并使用系统卡重新设置所有门锁！</source>
+        <translation>A lost %1 means the system card must be changed and every lock set again with it!</translation>
+    </message>
+    <message>
+        <source>其他%1都需要修改！</source>
+        <translation>Every other %1 must be changed!</translation>
+    </message>
+    <message>
+        <source>是否标记此%1为遗失？</source>
+        <translation>Mark this %1 as lost?</translation>
+    </message>
+    <message>
+        <source>是否标记此%1为损毁？</source>
+        <translation>Mark this %1 as damaged?</translation>
+    </message>
+    <message>
+        <source>您没有权限注销%1！</source>
+        <translation>You have no permission to erase a %1!</translation>
+    </message>
+    <message>
+        <source>此卡状态是%1！</source>
+        <translation>The status of this card is %1!</translation>
+    </message>
+</context>
+<context>
+    <name>CardQuery</name>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
     <name>CardVocabulary</name>
     <message>
         <source>系统卡</source>
@@ -1057,6 +1095,41 @@ Create a new database?</translation>
     <message>
         <source>操作成功完成。</source>
         <translation>The operation completed successfully.</translation>
+    </message>
+</context>
+<context>
+    <name>TCardListForm</name>
+    <message>
+        <source>发卡日期从</source>
+        <translation>Issued from</translation>
+    </message>
+    <message>
+        <source>修改日期从</source>
+        <translation>Modified from</translation>
+    </message>
+    <message>
+        <source>注销日期从</source>
+        <translation>Erased from</translation>
+    </message>
+    <message>
+        <source>更多查询条件&gt;&gt;</source>
+        <translation>More conditions&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>隐藏查询条件&lt;&lt;</source>
+        <translation>Hide conditions&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>卡类型</source>
+        <translation>Card type</translation>
+    </message>
+    <message>
+        <source>卡状态</source>
+        <translation>Card status</translation>
+    </message>
+    <message>
+        <source>房  号</source>
+        <translation>Room No.</translation>
     </message>
 </context>
 <context>
@@ -3320,6 +3393,216 @@ Create the system database again?</translation>
     <message>
         <source>选择客房</source>
         <translation>Choose Rooms</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_cardinfo</name>
+    <message>
+        <source>发卡查询</source>
+        <translation>Card Query</translation>
+    </message>
+    <message>
+        <source>卡号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>卡类型</source>
+        <translation>Card Type</translation>
+    </message>
+    <message>
+        <source>卡状态</source>
+        <translation>Card Status</translation>
+    </message>
+    <message>
+        <source>房号/楼层</source>
+        <translation>Rooms/Floors</translation>
+    </message>
+    <message>
+        <source>功能/序号</source>
+        <translation>Function/No.</translation>
+    </message>
+    <message>
+        <source>开反锁</source>
+        <translation>Opens Deadlock</translation>
+    </message>
+    <message>
+        <source>常开</source>
+        <translation>Always Open</translation>
+    </message>
+    <message>
+        <source>早餐</source>
+        <translation>Breakfast</translation>
+    </message>
+    <message>
+        <source>起始时间</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>截止时间</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Passages</translation>
+    </message>
+    <message>
+        <source>电梯楼层</source>
+        <translation>Lift Floors</translation>
+    </message>
+    <message>
+        <source>停车场</source>
+        <translation>Car Park</translation>
+    </message>
+    <message>
+        <source>持卡人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>证件号码</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>发行人</source>
+        <translation>Issued By</translation>
+    </message>
+    <message>
+        <source>发行时间</source>
+        <translation>Issued At</translation>
+    </message>
+    <message>
+        <source>修改人</source>
+        <translation>Modified By</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Modified At</translation>
+    </message>
+    <message>
+        <source>注销人</source>
+        <translation>Erased By</translation>
+    </message>
+    <message>
+        <source>注销时间</source>
+        <translation>Erased At</translation>
+    </message>
+    <message>
+        <source>没有开门记录！</source>
+        <translation>No opening records!</translation>
+    </message>
+    <message>
+        <source>发卡报表</source>
+        <translation>Card Report</translation>
+    </message>
+    <message>
+        <source>使用人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>反锁</source>
+        <translation>Deadlock</translation>
+    </message>
+    <message>
+        <source>起始时间/班次</source>
+        <translation>Start Time/Shift</translation>
+    </message>
+    <message>
+        <source>房号/区域</source>
+        <translation>Rooms/Zone</translation>
+    </message>
+    <message>
+        <source>发卡统计：</source>
+        <translation>Cards: </translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Records</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_cardlost</name>
+    <message>
+        <source>卡挂失</source>
+        <translation>Card Loss</translation>
+    </message>
+    <message>
+        <source>卡号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>卡类型</source>
+        <translation>Card Type</translation>
+    </message>
+    <message>
+        <source>房号/楼层</source>
+        <translation>Rooms/Floors</translation>
+    </message>
+    <message>
+        <source>功能/序号</source>
+        <translation>Function/No.</translation>
+    </message>
+    <message>
+        <source>持卡人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>开反锁</source>
+        <translation>Opens Deadlock</translation>
+    </message>
+    <message>
+        <source>常开</source>
+        <translation>Always Open</translation>
+    </message>
+    <message>
+        <source>早餐</source>
+        <translation>Breakfast</translation>
+    </message>
+    <message>
+        <source>起始时间</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>截止时间</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Passages</translation>
+    </message>
+    <message>
+        <source>电梯楼层</source>
+        <translation>Lift Floors</translation>
+    </message>
+    <message>
+        <source>停车场</source>
+        <translation>Car Park</translation>
+    </message>
+    <message>
+        <source>证件号码</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>发行人</source>
+        <translation>Issued By</translation>
+    </message>
+    <message>
+        <source>发行时间</source>
+        <translation>Issued At</translation>
+    </message>
+    <message>
+        <source>修改人</source>
+        <translation>Modified By</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Modified At</translation>
+    </message>
+    <message>
+        <source>挂失</source>
+        <translation>Lost</translation>
+    </message>
+    <message>
+        <source>损毁</source>
+        <translation>Damaged</translation>
     </message>
 </context>
 <context>

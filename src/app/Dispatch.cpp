@@ -6,6 +6,8 @@
 #include "cards/TF_ReadCard.h"
 #include "cards/guest/Tf_groupcard.h"
 #include "cards/guest/Tf_guestcard.h"
+#include "cards/query/Tf_cardinfo.h"
+#include "cards/query/Tf_cardlost.h"
 #include "cards/staff/Tf_managecard.h"
 #include "data/TF_DATABASE.h"
 #include "data/TF_Lock_Parameter.h"
@@ -149,4 +151,6 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::BookingQuery, [](QWidget* p) { return new Tf_qbooking(p); });
     RegisterWindow(WindowKind::DataCard, [](QWidget* p) { return new TF_ReadQueryCard(p); });
     RegisterWindow(WindowKind::CardRecords, [](QWidget* p) { return new Tf_keyrecord(p); });
+    RegisterWindow(WindowKind::CardQuery, [](QWidget* p) { return new Tf_cardinfo(p); });
+    RegisterWindow(WindowKind::CardLoss, [](QWidget* p) { return new Tf_cardlost(p); });
 }

@@ -131,6 +131,7 @@ TQueryForm::TQueryForm(const char* context, const char* title, QWidget* parent)
     b_excel->setProperty("tag", 0);
     b_web->setProperty("tag", 1);
     tl->addStretch();
+    m_toolLayout = tl;
 
     m_filters = new QWidget(this);
     m_filters->setObjectName(QStringLiteral("Panel1"));
@@ -221,6 +222,16 @@ TDateRange* TQueryForm::addDateRange(const char* caption, bool checked, const ch
     m_ranges << r;
     addFilterWidget(r);
     return r;
+}
+
+QPushButton* TQueryForm::addToolButton(const char* objectName)
+{
+    auto* b = new QPushButton(bexit->parentWidget());
+    b->setObjectName(QLatin1String(objectName));
+    b->setFlat(true);
+    b->setMinimumWidth(72);
+    m_toolLayout->insertWidget(m_toolLayout->indexOf(bexit), b);
+    return b;
 }
 
 void TQueryForm::addFilterWidget(QWidget* w)

@@ -158,6 +158,8 @@ protected:
     QLineEdit* addTextFilter(const char* caption, const char* objectName);
     TDateRange* addDateRange(const char* caption, bool checked, const char* objectName);
     void addFilterWidget(QWidget* w);
+    // A further tool button, placed before "退出" (the window sets its text and action).
+    QPushButton* addToolButton(const char* objectName);
     QString tr_(const char* text) const;
     const char* m_context;
 
@@ -197,6 +199,7 @@ private:
 
     QWidget* m_filters;
     QHBoxLayout* m_filterLayout;
+    QHBoxLayout* m_toolLayout;
     QPushButton* b_query;
     QPushButton* b_report;
     QPushButton* b_excel;
