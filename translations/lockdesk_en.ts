@@ -744,6 +744,13 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>LockReadQuery</name>
+    <message>
+        <source> 请更换电池</source>
+        <translation> Please replace the battery</translation>
+    </message>
+</context>
+<context>
     <name>Maintenance</name>
     <message>
         <source>版本记录不正确！</source>
@@ -2083,6 +2090,10 @@ Create a new database?</translation>
     <message>
         <source>会议室管理</source>
         <translation>Meeting rooms</translation>
+    </message>
+    <message>
+        <source>通道查询</source>
+        <translation>Passage Query</translation>
     </message>
 </context>
 <context>
@@ -3720,6 +3731,73 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>Tf_doorinfo</name>
+    <message>
+        <source>通道查询</source>
+        <translation>Passage Query</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>门数</source>
+        <translation>Doors</translation>
+    </message>
+    <message>
+        <source>默认授权</source>
+        <translation>Granted by Default</translation>
+    </message>
+    <message>
+        <source>禁止客人卡使用</source>
+        <translation>Closed to Guest Cards</translation>
+    </message>
+    <message>
+        <source>消防信号</source>
+        <translation>Fire Signal</translation>
+    </message>
+    <message>
+        <source>门磁信号</source>
+        <translation>Door Sensor</translation>
+    </message>
+    <message>
+        <source>自动常开</source>
+        <translation>Automatic Always Open</translation>
+    </message>
+    <message>
+        <source>开放时间</source>
+        <translation>Opening Hours</translation>
+    </message>
+    <message>
+        <source>禁用时间</source>
+        <translation>Disabled Hours</translation>
+    </message>
+    <message>
+        <source>通道数据报表</source>
+        <translation>Passage Report</translation>
+    </message>
+    <message>
+        <source>禁止客人卡</source>
+        <translation>Closed to Guests</translation>
+    </message>
+    <message>
+        <source>开放时段</source>
+        <translation>Opening Hours</translation>
+    </message>
+    <message>
+        <source>禁用时段</source>
+        <translation>Disabled Hours</translation>
+    </message>
+    <message>
+        <source>记录统计：</source>
+        <translation>Records: </translation>
+    </message>
+</context>
+<context>
     <name>Tf_doorzone</name>
     <message>
         <source>代码</source>
@@ -4254,6 +4332,77 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>Tf_lockinfo</name>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>客房类型</source>
+        <translation>Room type</translation>
+    </message>
+    <message>
+        <source>所属部门</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>门锁查询</source>
+        <translation>Lock Query</translation>
+    </message>
+    <message>
+        <source>房号</source>
+        <translation>Room No.</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>部门</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>自动常开</source>
+        <translation>Automatic Always Open</translation>
+    </message>
+    <message>
+        <source>开放时间</source>
+        <translation>Opening Hours</translation>
+    </message>
+    <message>
+        <source>禁用时间</source>
+        <translation>Disabled Hours</translation>
+    </message>
+    <message>
+        <source>门锁数据报表</source>
+        <translation>Lock Report</translation>
+    </message>
+    <message>
+        <source>门锁编号</source>
+        <translation>Lock No.</translation>
+    </message>
+    <message>
+        <source>门锁名称</source>
+        <translation>Lock Name</translation>
+    </message>
+    <message>
+        <source>开放时段</source>
+        <translation>Opening Hours</translation>
+    </message>
+    <message>
+        <source>禁用时段</source>
+        <translation>Disabled Hours</translation>
+    </message>
+    <message>
+        <source>记录统计：</source>
+        <translation>Records: </translation>
+    </message>
+</context>
+<context>
     <name>Tf_loginlog</name>
     <message>
         <source>登录日志</source>
@@ -4539,6 +4688,228 @@ Create the system database again?</translation>
     <message>
         <source>含过期预订</source>
         <translation>Include expired bookings</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_record</name>
+    <message>
+        <source>开门记录</source>
+        <translation>Opening Records</translation>
+    </message>
+    <message>
+        <source>类    型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>硬件版本</source>
+        <translation>Hardware version</translation>
+    </message>
+    <message>
+        <source>房号/通道</source>
+        <translation>Room/Passage</translation>
+    </message>
+    <message>
+        <source>电池电压</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>时    钟</source>
+        <translation>Clock</translation>
+    </message>
+    <message>
+        <source>剩余电量</source>
+        <translation>Battery charge</translation>
+    </message>
+    <message>
+        <source>楼    层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>部    门</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>原始信息</source>
+        <translation>Raw information</translation>
+    </message>
+    <message>
+        <source>开门时间从</source>
+        <translation>Opened from</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>记录状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>卡类型</source>
+        <translation>Card Type</translation>
+    </message>
+    <message>
+        <source>卡号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>证件号码</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>发行人</source>
+        <translation>Issued By</translation>
+    </message>
+    <message>
+        <source>发行时间</source>
+        <translation>Issued At</translation>
+    </message>
+    <message>
+        <source>修改人</source>
+        <translation>Modified By</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Modified At</translation>
+    </message>
+    <message>
+        <source>开门记录报表</source>
+        <translation>Opening Record Report</translation>
+    </message>
+    <message>
+        <source>房号/通道：%1</source>
+        <translation>Room/Passage: %1</translation>
+    </message>
+    <message>
+        <source>开门顺序</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>开门时间</source>
+        <translation>Opened At</translation>
+    </message>
+    <message>
+        <source>持卡人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>记录统计：</source>
+        <translation>Records: </translation>
+    </message>
+    <message>
+        <source>开门记录报表（%1）</source>
+        <translation>Opening Record Report (%1)</translation>
+    </message>
+    <message>
+        <source>卡次</source>
+        <translation>Read</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_recordquery</name>
+    <message>
+        <source>记录查询</source>
+        <translation>Record Query</translation>
+    </message>
+    <message>
+        <source>开门时间从</source>
+        <translation>Opened from</translation>
+    </message>
+    <message>
+        <source>房  号</source>
+        <translation>Rooms</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>房号</source>
+        <translation>Room No.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>记录状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>卡类型</source>
+        <translation>Card Type</translation>
+    </message>
+    <message>
+        <source>卡号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>证件号码</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>发行人</source>
+        <translation>Issued By</translation>
+    </message>
+    <message>
+        <source>发行时间</source>
+        <translation>Issued At</translation>
+    </message>
+    <message>
+        <source>修改人</source>
+        <translation>Modified By</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Modified At</translation>
+    </message>
+    <message>
+        <source>开门记录查询报表</source>
+        <translation>Opening Record Query Report</translation>
+    </message>
+    <message>
+        <source>开门时间</source>
+        <translation>Opened At</translation>
+    </message>
+    <message>
+        <source>持卡人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>记录统计：</source>
+        <translation>Records: </translation>
+    </message>
+    <message>
+        <source>读取时间从</source>
+        <translation>Read from</translation>
+    </message>
+    <message>
+        <source>到</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>卡次从</source>
+        <translation>Reads from</translation>
     </message>
 </context>
 <context>

@@ -314,6 +314,12 @@ bool Generator::cards()
                      "UNLOCKFLAG", "NOFLAG",    "LIFTFLAG", "BREAKFAST", "STARTTIME",
                      "ENDTIME",    "LOCKNO",    "ZONEID",   "ERASENO",   "DOORERASENO"});
     BulkInsert locks(db, QStringLiteral("CardLock"), {"CARDNO", "LOCKID"});
+    // What the card windows show besides the rooms: floor and cleaning cards carry floors and
+    // lift floors, one guest card in four a passage.
+    BulkInsert floors(db, QStringLiteral("CardFloor"), {"CARDNO", "FLOORID"});
+    BulkInsert doors(db, QStringLiteral("CardDoor"), {"CARDNO", "DOORID"});
+    BulkInsert lifts(db, QStringLiteral("CardLift"), {"CARDNO", "FLOOR"});
+    QList<QPair<int, int>> cardFloors, cardDoors;
     const int valid = h.validShare > 0 ? h.cards / h.validShare : 0;
     const int staffTypes[] = {4, 5, 6, 7, 8};
     QList<QPair<int, int>> cardLocks;
@@ -361,6 +367,11 @@ bool Generator::cards()
             return false;
         if (lock)
             cardLocks << qMakePair(c, lock);
+        if ((type == 5 || type == 6) && h.floors > 0)
+            for (int f = 0; f < 3; ++f)
+                cardFloors << qMakePair(c, (c / 100 + f) % h.floors + 1);
+        if (!staff && c % 4 == 0 && h.passages > 0)
+            cardDoors << qMakePair(c, c % std::min(h.passages, 64) + 1);
     }
     // Rows that reference CardInfo only once their cards are in.
     if (!done(info))
@@ -369,6 +380,14 @@ bool Generator::cards()
         if (!put(locks, {card, lock}))
             return false;
     if (!done(locks))
+        return false;
+    for (const auto& [card, floor] : cardFloors)
+        if (!put(floors, {card, floor}) || !put(lifts, {card, floor}))
+            return false;
+    for (const auto& [card, door] : cardDoors)
+        if (!put(doors, {card, door}))
+            return false;
+    if (!done(floors) || !done(lifts) || !done(doors))
         return false;
     return exec(QStringLiteral("INSERT INTO MaxCard (CARDNO,DOORUSERID) VALUES (?,0)"), {h.cards});
 }

@@ -31,7 +31,11 @@
 #include "property/Tf_zone.h"
 #include "records/TF_ReadQueryCard.h"
 #include "records/Tf_keyrecord.h"
+#include "records/Tf_record.h"
+#include "records/Tf_recordquery.h"
 #include "reports/Tf_breakfast.h"
+#include "reports/Tf_doorinfo.h"
+#include "reports/Tf_lockinfo.h"
 #include "reports/Tf_loginlog.h"
 #include "users/TF_ChangePassword.h"
 #include "users/TF_UserPriv.h"
@@ -153,4 +157,8 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::CardRecords, [](QWidget* p) { return new Tf_keyrecord(p); });
     RegisterWindow(WindowKind::CardQuery, [](QWidget* p) { return new Tf_cardinfo(p); });
     RegisterWindow(WindowKind::CardLoss, [](QWidget* p) { return new Tf_cardlost(p); });
+    RegisterWindow(WindowKind::OpenRecords, [](QWidget* p) { return new Tf_record(p); });
+    RegisterWindow(WindowKind::RecordQuery, [](QWidget* p) { return new Tf_recordquery(p); });
+    RegisterWindow(WindowKind::LockQuery, [](QWidget* p) { return new Tf_lockinfo(p); });
+    RegisterWindow(WindowKind::PassageQuery, [](QWidget* p) { return new Tf_doorinfo(p); });
 }

@@ -192,6 +192,9 @@ const Def kCommands[] = {
      Always, true},
     {"N_LOCKQUERY", QT_TRANSLATE_NOOP("TF_MAIN", "门锁查询"), 42, MQuery, K::LockQuery, Cmd::Window, NoLoad,
      Always, false},
+    // Passages have no query command of their own elsewhere: shown with the passage menus.
+    {"N_DOORQUERY", QT_TRANSLATE_NOOP("TF_MAIN", "通道查询"), 42, MQuery, K::PassageQuery, Cmd::Window,
+     NoLoad, IfDoor, false},
     {"N_ROOMSTATUS", QT_TRANSLATE_NOOP("TF_MAIN", "房态查询"), 44, MQuery, K::RoomStatus, Cmd::Window, NoLoad,
      Always, false},
     {"N_BOOKINGQUERY", QT_TRANSLATE_NOOP("TF_MAIN", "预订查询"), 45, MQuery, K::BookingQuery, Cmd::Window,

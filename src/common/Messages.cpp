@@ -53,11 +53,11 @@ QList<WindowKind> RelayTargets(int code)
     // Rows of the relay table for plain codes (bit 15 clear).
     static const QList<Row> rows = {
         {{0x0112}, {K::Floors}},
-        {{0x0101}, {K::Rooms}},
-        {{0x010A}, {K::Offices, K::GuestCards, K::GroupCards, K::StaffCards, K::SysCards}},
+        {{0x0101}, {K::Rooms, K::LockQuery}},
+        {{0x010A}, {K::Offices, K::GuestCards, K::GroupCards, K::StaffCards, K::SysCards, K::LockQuery}},
         {{0x0112, 0x0102},
          {K::Rooms, K::Offices, K::MeetingRooms, K::LiftControllers, K::StaffCards, K::SysCards,
-          K::RoomStatus}},
+          K::RoomStatus, K::LockQuery}},
         {{0x0105, 0x0106}, {K::SysCards}},
         {{0x0105, 0x0107, 0x0108, 0x0109}, {K::StaffCards, K::GuestCards, K::GroupCards}},
         {{0x010B}, {K::StaffCards}},

@@ -119,7 +119,7 @@ const QList<WindowKind> kChildKinds = {
     WindowKind::CardQuery,      WindowKind::LoginLog,        WindowKind::LockQuery,
     WindowKind::OpenRecords,    WindowKind::RecordQuery,     WindowKind::CardRecords,
     WindowKind::BreakfastQuery, WindowKind::BreakfastStats,  WindowKind::Pda,
-    WindowKind::DbMaintenance,  WindowKind::Shifts};
+    WindowKind::DbMaintenance,  WindowKind::Shifts,          WindowKind::PassageQuery};
 const QList<WindowKind> kDialogKinds = {WindowKind::SysParams,      WindowKind::FuncParams,
                                         WindowKind::CardParams,     WindowKind::Roles,
                                         WindowKind::Users,          WindowKind::ChangePassword,
@@ -414,8 +414,9 @@ void TestMain::relays_data()
     QTest::newRow("staff card") << 0x800F << qint64(0) << QList<K>{K::CardQuery, K::CardLoss};
     QTest::newRow("below 0x0100 dropped") << 0x00FF << qint64(0) << QList<K>{};
     QTest::newRow("floors generated")
-        << 0x0112 << qint64(0) << QList<K>{K::Floors,          K::Rooms,      K::Offices,  K::MeetingRooms,
-                                           K::LiftControllers, K::StaffCards, K::SysCards, K::RoomStatus};
+        << 0x0112 << qint64(0)
+        << QList<K>{K::Floors,     K::Rooms,    K::Offices,    K::MeetingRooms, K::LiftControllers,
+                    K::StaffCards, K::SysCards, K::RoomStatus, K::LockQuery};
     QTest::newRow("rooms") << 0x0201 << qint64(0)
                            << QList<K>{K::LockHierarchy, K::SysCards,  K::StaffCards, K::GuestCards,
                                        K::GroupCards,    K::LockQuery, K::RoomStatus};

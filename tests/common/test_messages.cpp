@@ -32,20 +32,19 @@ void TestMessages::relayTargets_data()
     QTest::addColumn<QList<WindowKind>>("kinds");
     QTest::newRow("below 0x0100") << 0x0050 << QList<K>{};
     QTest::newRow("zero") << 0 << QList<K>{};
-    QTest::newRow("room types") << 0x0101 << QList<K>{K::Rooms};
+    QTest::newRow("room types") << 0x0101 << QList<K>{K::Rooms, K::LockQuery};
     QTest::newRow("floors") << 0x0102
                             << QList<K>{K::Rooms,      K::Offices,  K::MeetingRooms, K::LiftControllers,
-                                        K::StaffCards, K::SysCards, K::RoomStatus};
+                                        K::StaffCards, K::SysCards, K::RoomStatus,   K::LockQuery};
     QTest::newRow("floors generated")
-        << 0x0112 << QList<K>{K::Floors,          K::Rooms,      K::Offices,  K::MeetingRooms,
-                              K::LiftControllers, K::StaffCards, K::SysCards, K::RoomStatus};
+        << 0x0112 << QList<K>{K::Floors,     K::Rooms,    K::Offices,    K::MeetingRooms, K::LiftControllers,
+                              K::StaffCards, K::SysCards, K::RoomStatus, K::LockQuery};
     QTest::newRow("floor zones") << 0x0103 << QList<K>{};
     QTest::newRow("passages") << 0x0105 << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
     QTest::newRow("lifts") << 0x0106 << QList<K>{K::SysCards};
     QTest::newRow("lift zones") << 0x0109 << QList<K>{K::StaffCards, K::GuestCards, K::GroupCards};
-    QTest::newRow("departments") << 0x010A
-                                 << QList<K>{K::Offices, K::GuestCards, K::GroupCards, K::StaffCards,
-                                             K::SysCards};
+    QTest::newRow("departments") << 0x010A << QList<K>{K::Offices,    K::GuestCards, K::GroupCards,
+                                                       K::StaffCards, K::SysCards,   K::LockQuery};
     QTest::newRow("shifts") << 0x010B << QList<K>{K::StaffCards};
     QTest::newRow("rooms") << 0x0201 << QList<K>{K::LockHierarchy, K::SysCards,  K::StaffCards, K::GuestCards,
                                                  K::GroupCards,    K::LockQuery, K::RoomStatus};

@@ -239,8 +239,11 @@ bool TCardListForm::beforeOpen(const QueryConditions& c)
 void TCardListForm::retranslateFilters()
 {
     ck_cardtype->setText(tr("卡类型"));
-    if (ck_status)
+    cb_cardtype->setAccessibleName(ck_cardtype->text());
+    if (ck_status) {
         ck_status->setText(tr("卡状态"));
+        cb_status->setAccessibleName(ck_status->text());
+    }
     lb_room->setText(tr("房  号"));
     for (TDateRange* r : {DT_ISSUE_TIME, DT_MODIFY_TIME, DT_ERASE_TIME})
         if (r)
