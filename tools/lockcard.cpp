@@ -84,6 +84,44 @@ QString timeText(const QDateTime& t)
     return t.isValid() ? t.toString("yyyy-MM-dd HH:mm") : QStringLiteral("-");
 }
 
+// A daily range of two time bytes (hour x 8 + minutes / 10), "none" for 0.
+QString rangeText(uint16_t range)
+{
+    if (range == 0)
+        return QStringLiteral("none");
+    const auto t = [](int b) {
+        return QStringLiteral("%1:%2")
+            .arg(b / 8, 2, 10, QLatin1Char('0'))
+            .arg(b % 8 * 10, 2, 10, QLatin1Char('0'));
+    };
+    return t(range & 0xFF) + QLatin1Char('-') + t(range >> 8);
+}
+
+int fromBcd(uint8_t v)
+{
+    return (v >> 4) > 9 || (v & 0x0F) > 9 ? -1 : (v >> 4) * 10 + (v & 0x0F);
+}
+
+// Block A bytes 1..7 of a clock or parameter card: BCD s, min, h, day, weekday, month, year.
+QString clockBytesText(const QByteArray& a)
+{
+    const QDate d(2000 + fromBcd(uint8_t(a[7])), fromBcd(uint8_t(a[6])), fromBcd(uint8_t(a[4])));
+    const QTime t(fromBcd(uint8_t(a[3])), fromBcd(uint8_t(a[2])), fromBcd(uint8_t(a[1])));
+    if (!d.isValid() || !t.isValid())
+        return QStringLiteral("not a valid clock (bytes %1)")
+            .arg(QString::fromLatin1(a.mid(1, 7).toHex(' ')));
+    const bool dayOk = d.dayOfWeek() % 7 == uint8_t(a[5]);
+    return QStringLiteral("%1 %2, weekday %3%4")
+        .arg(d.toString("yyyy-MM-dd"), t.toString("HH:mm:ss"))
+        .arg(uint8_t(a[5]))
+        .arg(dayOk ? QString() : QStringLiteral(" (does not match the date)"));
+}
+
+bool isSettingType(int type)
+{
+    return (type >= 1 && type <= 3) || (type >= 11 && type <= 16);
+}
+
 struct Tool
 {
     CardStore store{HomeFolder::path()};
@@ -215,7 +253,7 @@ void showLockLog(Tool& t, const QByteArray& header, const QList<QByteArray>& rec
         QString state = RecordTexts::flagText(o.cardType, o.flag);
         if (o.flag == 160)
             state += QStringLiteral(" no. %1").arg(RecordTexts::cardNoText(o.cardNo, o.flag));
-        else if (o.flag == 0x41 || o.flag == 0x01)
+        else if ((o.flag == 0x41 || o.flag == 0x01) && o.cardType >= 4 && o.cardType <= 9)
             state = RecordTexts::cardHeldFlagText(o.flag);
         out << "  " << QString::number(++no).rightJustified(4) << "  " << time << "  " << card
             << (state.isEmpty() ? QString() : QStringLiteral("  ") + state) << Qt::endl;
@@ -234,6 +272,138 @@ void showCardLog(Tool& t, const QList<QByteArray>& records)
         out << "  " << QString::number(++no).rightJustified(4) << "  " << time << "  "
             << lockName(t, c.lockKind, c.lockId, c.byteId, c.bitId, c.doorId)
             << (state.isEmpty() ? QString() : QStringLiteral("  ") + state) << Qt::endl;
+
+// What a setting card asks of a lock, field by field (docs/card-layout.md section 9).
+void showSetting(Tool& t, const CardContent& c, int type)
+{
+    const QByteArray& A = c.blockA;
+    const QByteArray& B = c.blockB;
+    const auto yes = [](int v) { return v ? QStringLiteral("yes") : QStringLiteral("no"); };
+    switch (type) {
+    case 1: {
+        out << "Clears the lock: " << yes((c.bedByte & 0x0F) == 1)
+            << " (all parameters and opening records first)" << Qt::endl;
+        out << "System erase:   " << c.eraseNo << " (locks refuse system cards below it)" << Qt::endl;
+        static const char* switches[] = {"none", "date", "time"};
+        out << "Settings:       card sector " << uint8_t(A[0]) << ", latch-bolt alarm every " << uint8_t(A[1])
+            << " x 0.5 s, deadbolt flash every " << uint8_t(A[2]) << " x 0.5 s, latch-bolt events "
+            << (A[3] ? "recorded" : "not recorded") << ", deadbolt events "
+            << (A[4] ? "recorded" : "not recorded") << ", power-saving check "
+            << (uint8_t(A[5]) < 3 ? switches[uint8_t(A[5])] : "unknown") << ", "
+            << (A[6] ? "apartment" : "hotel") << " mode" << Qt::endl;
+        QStringList codes;
+        for (int ty = 2; ty <= 18; ++ty)
+            codes << QStringLiteral("%1=%2").arg(ty).arg(CardLayout::u16(B, 2 * (ty - 2)));
+        out << "Card codes:     " << codes.join(' ') << Qt::endl;
+        break;
+    }
+    case 2: {
+        static const char* ops[] = {"add remote", "replace remote", "cancel remote", "cancel all remotes",
+                                    "read remote cancellations"};
+        const int op = (c.bedByte >> 4) - 1;
+        out << "Remote control: " << (op >= 0 && op <= 4 ? ops[op] : "unknown operation") << ", number "
+            << (c.bedByte & 0x0F) << " (byte " << c.bedByte << ")" << Qt::endl;
+        break;
+    }
+    case 3: {
+        out << "Clock:          "
+            << (uint8_t(A[0]) == 1 ? QStringLiteral("sets the lock's clock to ") + clockBytesText(A)
+                                   : QStringLiteral("not set"))
+            << Qt::endl;
+        const QString times = QStringLiteral("open time %1, auto-open time %2")
+                                  .arg(rangeText(CardLayout::u16(B, 8)), rangeText(CardLayout::u16(B, 10)));
+        switch (c.bedByte) {
+        case 0: {
+            const int lockId = CardLayout::u16(B, 2);
+            out << "For lock:       "
+                << t.named(t.dbOpen ? t.loader.roomNumber(lockId) : QString(), QStringLiteral("lock"), lockId)
+                << ", floor " << uint8_t(B[1]) << Qt::endl;
+            out << "Times:          " << times << Qt::endl;
+            break;
+        }
+        case 1:
+            out << "For passage:    byte " << uint8_t(B[4]) << " bit " << uint8_t(B[5]) << ", floor "
+                << uint8_t(B[1]) << Qt::endl;
+            out << "Times:          " << times << ", detect flag " << (uint8_t(B[16]) & 0x0F)
+                << ", fire flag " << (uint8_t(B[16]) >> 4) << Qt::endl;
+            break;
+        case 3:
+            out << "For lift:       lift id " << uint8_t(B[4]) << ", fire flag " << uint8_t(B[6])
+                << ", first port group " << uint8_t(B[7]) << Qt::endl;
+            out << "Times:          " << times << ", disabled " << rangeText(CardLayout::u16(B, 12))
+                << Qt::endl;
+            break;
+        case 2: {
+            static const char* kinds[] = {"entrance and exit", "entrance", "exit"};
+            out << "For parking:    " << (uint8_t(B[1]) < 3 ? kinds[uint8_t(B[1])] : "unknown barrier")
+                << ", signal " << uint8_t(B[0]) << " x 0.5 s" << Qt::endl;
+            break;
+        }
+        default:
+            out << "For:            unknown (byte " << c.bedByte << ")" << Qt::endl;
+        }
+        break;
+    }
+    case 11:
+        out << "Clock:          " << clockBytesText(A) << Qt::endl;
+        break;
+    case 12: {
+        QStringList lifts;
+        for (int bit = 0; bit < 128; ++bit)
+            if (uint8_t(B[bit / 8]) & (1 << (bit % 8)))
+                lifts << t.named(t.dbOpen ? t.loader.liftFloorName(bit + 1) : QString(),
+                                 QStringLiteral("port"), bit + 1);
+        static const char* modes[] = {"any time", "between start and end",
+                                      "daily between the start and end times"};
+        out << "Lift floors:    " << (lifts.isEmpty() ? QStringLiteral("-") : lifts.join(", ")) << Qt::endl;
+        out << "Lift time:      " << (uint8_t(B[24]) < 3 ? modes[uint8_t(B[24])] : "unknown") << ", "
+            << timeText(c.start) << " - " << timeText(c.end) << Qt::endl;
+        out << "At a lock:      normally open after a floor card of its floor; again: off" << Qt::endl;
+        break;
+    }
+    case 13: {
+        if (c.bedByte == 0) {
+            QStringList types;
+            for (int i = 0; i < 7 && A[i]; ++i)
+                types << cardTypeName(uint8_t(A[i]));
+            out << "Erases by type: " << (types.isEmpty() ? QStringLiteral("-") : types.join(", "))
+                << " (cards issued before the day a lock reads it)" << Qt::endl;
+            break;
+        }
+        const int target = c.bedByte;
+        out << "Erases:         " << cardTypeName(target) << ", slot " << ((uint8_t(A[1]) & 0x7F) + 1)
+            << " below erase number " << CardLayout::u16(A, 2) << ", door user "
+            << (CardLayout::u16(A, 4) + 1) << " below " << CardLayout::u16(A, 6) << Qt::endl;
+        if (target == 5 || target == 6) {
+            QStringList floors;
+            for (uint8_t f : c.floorIds())
+                floors << t.named(t.dbOpen ? t.loader.floorName(f) : QString(), QStringLiteral("floor"), f);
+            out << "At floors:      " << floors.join(", ") << Qt::endl;
+        } else if (target == 8 || target == 9 || target == 10) {
+            QStringList rooms;
+            for (uint16_t id : c.lockIds())
+                rooms << t.named(t.dbOpen ? t.loader.roomNumber(id) : QString(), QStringLiteral("lock"), id);
+            out << "At locks:       " << rooms.join(", ") << Qt::endl;
+        } else if (target == 18) {
+            out << "At department:  "
+                << t.named(t.dbOpen ? t.loader.departmentName(uint8_t(B[0])) : QString(),
+                           QStringLiteral("department"), uint8_t(B[0]))
+                << Qt::endl;
+        } else if (target == 4) {
+            out << "At locks:       every lock" << Qt::endl;
+        }
+        break;
+    }
+    case 14:
+        out << "At a lock:      stops it (only master cards open); again: runs again" << Qt::endl;
+        break;
+    case 16: {
+        static const char* ops[] = {"引用备用卡 (backup cards taken in)", "注销备用卡 (backup cards refused)",
+                                    "注销并引用备用卡 (taken in, those of earlier days refused)"};
+        out << "Backup cards:   "
+            << (c.bedByte >= 1 && c.bedByte <= 3 ? ops[c.bedByte - 1] : "unknown operation") << Qt::endl;
+        break;
+    }
     }
 }
 
@@ -262,6 +432,8 @@ int cmdShow(Tool& t, uint32_t uid)
     if (n == CardLayout::DataCardNibble) {
         out << "Serial:         " << c.serial
             << ((c.bedByte >> 4) == 1 ? ", reads all records" : ", reads new records") << Qt::endl;
+    } else if (isSettingType(type)) {
+        showSetting(t, c, type);
     } else {
         out << "Holder slot:    " << c.slot() << ((c.bedByte & 0x80) ? " (bit 7 set)" : "") << Qt::endl;
         out << "Erase number:   " << c.eraseNo << Qt::endl;
@@ -492,7 +664,7 @@ int cmdOpenOrCollect(Tool& t, const QCommandLineParser& p, uint32_t uid, bool co
         out << d.text() << Qt::endl;
         if (toggled)
             out << (lock.normallyOpen() ? "NORMALLY OPEN: on" : "NORMALLY OPEN: off") << Qt::endl;
-        status = d.open ? 0 : 1;
+        status = d.open || d.set ? 0 : 1;
     }
     if (card.image() != before && !t.store.save(card, &error))
         return fail(error);
@@ -525,11 +697,12 @@ int cmdLog(Tool& t, const QCommandLineParser& p)
         const CardContent c = CardLayout::parseRecord(a.keyData);
         out << a.at.toString("yyyy-MM-dd HH:mm") << "  nibble " << c.nibble() << " no. " << c.cardNumber()
             << "  "
-            << (a.open ? QStringLiteral("OPEN")
-                       : QStringLiteral("DENIED: ") + LockModel::reasonText(a.reason))
-            << (a.flag == 0x41   ? " (normally open on)"
-                : a.flag == 0x01 ? " (normally open off)"
-                                 : "")
+            << (a.open              ? QStringLiteral("OPEN")
+                : !a.what.isEmpty() ? QStringLiteral("SET: ") + a.what
+                                    : QStringLiteral("DENIED: ") + LockModel::reasonText(a.reason))
+            << (a.flag == 0x41 && a.what.isEmpty()   ? " (normally open on)"
+                : a.flag == 0x01 && a.what.isEmpty() ? " (normally open off)"
+                                                     : "")
             << Qt::endl;
     }
     return 0;
@@ -559,9 +732,42 @@ int cmdState(Tool& t, const QCommandLineParser& p)
     LockModel lock;
     if (!loadLock(t, p, &lock, &statePath, &error))
         return fail(error);
+    QDateTime at;
+    if (!atArg(p, &at, &error))
+        return fail(error);
+    const LockModel::Settings& s = lock.settings();
     out << "Lock:           " << lock.config().name << Qt::endl;
+    out << "Clock:          " << lock.lockTime(at).toString("yyyy-MM-dd HH:mm:ss")
+        << (s.clockOffset == 0 ? QStringLiteral(" (never set)")
+                               : QStringLiteral(" (%1 s %2 the world)")
+                                     .arg(qAbs(s.clockOffset))
+                                     .arg(s.clockOffset > 0 ? "ahead of" : "behind"))
+        << Qt::endl;
+    out << "Enrolled:       "
+        << (s.enrolled ? QStringLiteral("yes, system erase number %1, card codes of its system card")
+                             .arg(s.systemEraseNo)
+                       : QStringLiteral("no (card codes of the register)"))
+        << Qt::endl;
     out << "Deadlocked:     " << (lock.deadlocked() ? "yes" : "no") << Qt::endl;
-    out << "Normally open:  " << (lock.normallyOpen() ? "yes" : "no") << Qt::endl;
+    out << "Normally open:  " << (lock.normallyOpen() ? "yes" : "no") << (s.meeting ? " (meeting card)" : "")
+        << Qt::endl;
+    out << "Stopped:        " << (s.stopped ? "yes (only master cards open)" : "no") << Qt::endl;
+    out << "Backup cards:   "
+        << (!s.backupInUse      ? QStringLiteral("refused")
+            : s.backupFrom == 0 ? QStringLiteral("taken in")
+                                : QStringLiteral("taken in from erase number %1").arg(s.backupFrom))
+        << Qt::endl;
+    QStringList erased;
+    for (auto it = s.erasedBefore.begin(); it != s.erasedBefore.end(); ++it)
+        erased << QStringLiteral("type %1 below %2").arg(it.key()).arg(it.value());
+    out << "Erased by type: " << (erased.isEmpty() ? QStringLiteral("-") : erased.join(", ")) << Qt::endl;
+    QStringList remotes;
+    for (auto it = s.remotes.begin(); it != s.remotes.end(); ++it)
+        remotes << (it.value() > 0 ? QStringLiteral("%1 (replaced %2x)").arg(it.key()).arg(it.value())
+                                   : QString::number(it.key()));
+    out << "Remotes:        " << (remotes.isEmpty() ? QStringLiteral("-") : remotes.join(", ")) << Qt::endl;
+    out << "Times:          open time " << rangeText(s.openTime) << ", auto-open time "
+        << rangeText(s.autoOpenTime) << Qt::endl;
     out << "Log:            " << lock.log().size() << " entries" << Qt::endl;
     return 0;
 }
@@ -674,12 +880,13 @@ int main(int argc, char** argv)
         "  put UID | take                  put a card on the reader, take it off\n"
         "  show UID                        what the card holds\n"
         "  open UID --lock ID [--at T]     hold the card to a lock: OPEN (0) or DENIED: reason (1)\n"
-        "  open UID --door ID [--at T]     the same at a passage\n"
+        "  open UID --door ID [--at T]     the same at a passage; a setting card prints\n"
+        "                                  SET: what the lock did (0) or DENIED: reason (1)\n"
         "  collect UID --lock ID           the data card collects the lock's log\n"
         "  log --lock ID                   the lock's attempts and events\n"
         "  open UID --lock ID --twice      the card held twice: may toggle normally-open\n"
         "  deadlock --lock ID on|off       bolt the room from inside, or withdraw the bolt\n"
-        "  state --lock ID | --door ID     deadlock and normally-open state of the lock\n"
+        "  state --lock ID | --door ID     what the lock holds: clock, enrolment, states, settings\n"
         "  event --lock ID --kind CODE     an event of the lock (128 door button ... 160 remote control\n"
         "        [--remote N] [--at T]     with --remote N), collected with the openings\n"
         "  (at a passage --door ID names the passage, --door-no N one of its doors)\n"

@@ -995,6 +995,137 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>SettingIssue</name>
+    <message>
+        <source>注销所有总控卡</source>
+        <translation>Erase all master cards</translation>
+    </message>
+    <message>
+        <source>注销所有楼层卡</source>
+        <translation>Erase all floor cards</translation>
+    </message>
+    <message>
+        <source>注销所有清洁卡</source>
+        <translation>Erase all cleaning cards</translation>
+    </message>
+    <message>
+        <source>注销所有备用卡</source>
+        <translation>Erase all backup cards</translation>
+    </message>
+    <message>
+        <source>注销所有职员卡</source>
+        <translation>Erase all staff cards</translation>
+    </message>
+    <message>
+        <source>注销所有客人卡</source>
+        <translation>Erase all guest cards</translation>
+    </message>
+    <message>
+        <source>注销所有遥控卡</source>
+        <translation>Erase all remote-control cards</translation>
+    </message>
+    <message>
+        <source>停车场出入口</source>
+        <translation>Car park entrance and exit</translation>
+    </message>
+    <message>
+        <source>停车场入口</source>
+        <translation>Car park entrance</translation>
+    </message>
+    <message>
+        <source>停车场出口</source>
+        <translation>Car park exit</translation>
+    </message>
+    <message>
+        <source>按序号新增遥控器</source>
+        <translation>Add remote control by number</translation>
+    </message>
+    <message>
+        <source>按序号替换遥控器</source>
+        <translation>Replace remote control by number</translation>
+    </message>
+    <message>
+        <source>按序号注销遥控器</source>
+        <translation>Erase remote control by number</translation>
+    </message>
+    <message>
+        <source>注销所有遥控器</source>
+        <translation>Erase all remote controls</translation>
+    </message>
+    <message>
+        <source>读取遥控器注销</source>
+        <translation>Read remote-control erasures</translation>
+    </message>
+    <message>
+        <source>引用备用卡</source>
+        <translation>Reference backup card</translation>
+    </message>
+    <message>
+        <source>注销备用卡</source>
+        <translation>Erase backup card</translation>
+    </message>
+    <message>
+        <source>注销并引用备用卡</source>
+        <translation>Erase and reference backup card</translation>
+    </message>
+    <message>
+        <source>请输入持卡人！</source>
+        <translation>Please enter the holder!</translation>
+    </message>
+    <message>
+        <source>持卡人不能超过%1个字符！</source>
+        <translation>The holder may have at most %1 characters!</translation>
+    </message>
+    <message>
+        <source>请输入证件号码！</source>
+        <translation>Please enter the ID no.!</translation>
+    </message>
+    <message>
+        <source>证件号码不能超过%1个字符！</source>
+        <translation>The ID no. may have at most %1 characters!</translation>
+    </message>
+    <message>
+        <source>请选择发卡参数！</source>
+        <translation>Please select what to issue!</translation>
+    </message>
+    <message>
+        <source>您没有权限修改%1！</source>
+        <translation>You have no permission to modify a %1!</translation>
+    </message>
+    <message>
+        <source>您没有权限发行%1！</source>
+        <translation>You have no permission to issue a %1!</translation>
+    </message>
+    <message>
+        <source>系统已存在有效系统卡！</source>
+        <translation>A valid system card already exists!</translation>
+    </message>
+    <message>
+        <source>选择的参数太多！</source>
+        <translation>Too many items selected!</translation>
+    </message>
+    <message>
+        <source>有效期限不能小于当前日期！</source>
+        <translation>The expiry date cannot be earlier than the current date!</translation>
+    </message>
+    <message>
+        <source>门锁 %1 不存在！</source>
+        <translation>Lock %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>通道 %1 不存在！</source>
+        <translation>Passage %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>电梯 %1 不存在！</source>
+        <translation>Lift %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>卡号 %1 的详细信息不存在！</source>
+        <translation>The details of card no. %1 do not exist!</translation>
+    </message>
+</context>
+<context>
     <name>StaffIssue</name>
     <message>
         <source>请输入持卡人！</source>

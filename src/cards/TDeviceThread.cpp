@@ -134,6 +134,12 @@ SqlStatement BuildCardInfoInsert(const IssueRecord& r, const QString& issuer)
         add("BEDNO", r.bedNo());
         add("LINKCARD", r.linkCard());
         break;
+    case CardType::Meeting: // its lift times, or a card read back shows the defaults
+        add("BEDNO", r.bedNo());
+        add("ERASENO", r.eraseNo());
+        addTime("STARTTIME", r.startTime());
+        addTime("ENDTIME", r.endTime());
+        break;
     case CardType::Master:
         add("UNLOCKFLAG", r.unlockFlag());
         add("NOFLAG", r.noFlag());

@@ -366,6 +366,8 @@ QByteArray buildRecord(const CardConfig& cfg, const Encoder::IssueArgs& a)
     put32(&r, 26, toCardTime(oleAt(C, 36)));
     put32(&r, 30, toCardTime(oleAt(C, 44)));
     put32(&r, 34, toCardTime(oleAt(C, 60)));
+    r[38] = B[32]; // the system card's code of department cards (block B bytes 32..33)
+    r[39] = B[33];
     r[42] = A[8];
     r[43] = A[9];
     r.replace(48, 8, A.mid(0, 8));
@@ -400,6 +402,8 @@ CardContent parseRecord(const QByteArray& rec)
     c.blockA[9] = r[43];
     c.blockA.replace(16, 40, r.mid(56, 40));
     c.blockB.replace(0, 32, r.mid(96, 32));
+    c.blockB[32] = r[38];
+    c.blockB[33] = r[39];
     c.blockC.replace(0, 16, r.mid(128, 16));
     return c;
 }

@@ -52,7 +52,7 @@ struct CardContent
     QDateTime end;
     QDateTime clock;
     // The stored parts of the blocks, at their places (other bytes 0): A 0..9 and 16..55,
-    // B 0..31, C 0..15.
+    // B 0..33, C 0..15.
     QByteArray blockA = QByteArray(256, '\0');
     QByteArray blockB = QByteArray(64, '\0');
     QByteArray blockC = QByteArray(68, '\0');

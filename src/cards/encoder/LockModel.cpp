@@ -14,6 +14,44 @@ int timeByte(const QTime& t)
 {
     return t.hour() * 8 + t.minute() / 10;
 }
+int fromBcd(uint8_t v)
+{
+    return (v >> 4) > 9 || (v & 0x0F) > 9 ? -1 : (v >> 4) * 10 + (v & 0x0F);
+}
+
+// The clock a clock or parameter card carries in block A bytes 1..7 (BCD seconds, minutes,
+// hours, day, weekday 0 = Sunday, BCD month, BCD year - 2000); invalid when the bytes are
+// not a real moment or the weekday does not match the date.
+QDateTime clockOf(const QByteArray& a)
+{
+    int v[7];
+    for (int i = 0; i < 7; ++i)
+        v[i] = i == 4 ? uint8_t(a[5]) : fromBcd(uint8_t(a[1 + i]));
+    const QDate date(2000 + v[6], v[5], v[3]);
+    const QTime time(v[2], v[1], v[0]);
+    if (v[6] < 0 || !date.isValid() || !time.isValid() || date.dayOfWeek() % 7 != v[4])
+        return {};
+    return QDateTime(date, time);
+}
+
+QString rangeText(uint16_t range)
+{
+    if (range == 0)
+        return QStringLiteral("none");
+    const auto t = [](int b) {
+        return QStringLiteral("%1:%2")
+            .arg(b / 8, 2, 10, QLatin1Char('0'))
+            .arg(b % 8 * 10, 2, 10, QLatin1Char('0'));
+    };
+    return t(range & 0xFF) + QLatin1Char('-') + t(range >> 8);
+}
+
+// Card types an erase card by type may name, and the labels of what it refuses.
+const QList<int>& typesErasable()
+{
+    static const QList<int> t{4, 5, 6, 10, 8, 9, 2};
+    return t;
+}
 
 // Is the time byte inside a daily range [start, end); a range past midnight wraps.
 bool inRange(int tb, int start, int end)
@@ -62,6 +100,18 @@ const char* reasonKey(LockModel::Reason r)
         return "erased";
     case R::Deadlocked:
         return "deadlocked";
+    case R::Stopped:
+        return "stopped";
+    case R::OlderSystemCard:
+        return "older-system-card";
+    case R::BadPayload:
+        return "payload";
+    case R::FloorCardFirst:
+        return "floor-card-first";
+    case R::BackupNotInUse:
+        return "backup-not-in-use";
+    case R::ErasedByEraseCard:
+        return "erased-by-type";
     }
     return "none";
 }
@@ -100,6 +150,18 @@ QString LockModel::reasonText(Reason r)
         return QStringLiteral("erased: a newer card of this holder slot was used here");
     case Reason::Deadlocked:
         return QStringLiteral("deadlocked from inside");
+    case Reason::Stopped:
+        return QStringLiteral("lock stopped");
+    case Reason::OlderSystemCard:
+        return QStringLiteral("older system card");
+    case Reason::BadPayload:
+        return QStringLiteral("setting card payload not valid");
+    case Reason::FloorCardFirst:
+        return QStringLiteral("open the lock with a floor card of its floor first");
+    case Reason::BackupNotInUse:
+        return QStringLiteral("backup cards not taken in by a reference card");
+    case Reason::ErasedByEraseCard:
+        return QStringLiteral("erased: cards of this type from earlier days are refused");
     }
     return QString();
 }
@@ -176,7 +238,10 @@ LockModel::Decision LockModel::check(const MifareCard& card, const QDateTime& at
             }
             d.family = 100, d.zone = 1, d.slot = c.doorSlot();
             break;
-        default: // 8 staff, 9 guest, 10 backup, 16 reference
+        case 16: // reference cards program the lock, they open nothing
+            d.reason = Reason::TypeNotAllowed;
+            return d;
+        default: // 8 staff, 9 guest, 10 backup
             if (!c.lockIds().contains(m_cfg.lockId)) {
                 d.reason = Reason::NotThisLock;
                 return d;
@@ -186,6 +251,19 @@ LockModel::Decision LockModel::check(const MifareCard& card, const QDateTime& at
         }
     }
 
+    if (m_set.stopped && type != 4) {
+        d.reason = Reason::Stopped;
+        return d;
+    }
+    if (type == 10 && !m_set.backupInUse) {
+        d.reason = Reason::BackupNotInUse;
+        return d;
+    }
+    if ((m_set.erasedBefore.contains(type) && c.eraseNo < m_set.erasedBefore.value(type)) ||
+        (type == 10 && c.eraseNo < m_set.backupFrom)) {
+        d.reason = Reason::ErasedByEraseCard;
+        return d;
+    }
     if (c.start.isValid() && at < c.start) {
         d.reason = Reason::BeforeStart;
         return d;
@@ -248,7 +326,7 @@ void LockModel::setDeadlock(bool on, const QDateTime& at)
 LockModel::Decision LockModel::decide(const MifareCard& card, const QDateTime& at) const
 {
     CardContent c;
-    return check(card, at, &c);
+    return check(card, lockTime(at), &c);
 }
 
 void LockModel::append(const Attempt& a)
@@ -293,11 +371,32 @@ void LockModel::logEvent(int kind, int remote, const QDateTime& at)
 }
 
 LockModel::Decision
-LockModel::presentWithFlag(MifareCard* card, const QDateTime& at,
+LockModel::presentWithFlag(MifareCard* card, const QDateTime& presented,
                            const std::function<int(const CardContent&, const Decision&)>& flagOf)
 {
+    const QDateTime at = lockTime(presented);
     CardContent c;
+    if (CardLayout::readCard(*card, m_cfg.card, &c) == Success) {
+        const int n = c.nibble();
+        const int type = n == 1 ? 1 : cardTypeOf(n, c.cardCode);
+        if ((n >= 1 && n <= 3) || (n >= 11 && n <= 15) || type == 16) {
+            if (n == CardLayout::DataCardNibble && type == 15) {
+                Decision d;
+                d.cardType = 15;
+                const uint32_t rc = collect(card, presented);
+                d.set = rc == Success;
+                d.reason = d.set ? Reason::None : Reason::Unreadable;
+                QList<QByteArray> records;
+                CardRecords::readDataCard(CardRecords::imageReader(*card), m_cfg.card.section1, nullptr,
+                                          &records);
+                d.what = QStringLiteral("%1 records handed to the data card").arg(records.size());
+                return d;
+            }
+            return applySetting(card, c, type, presented);
+        }
+    }
     const Decision d = check(*card, at, &c);
+    m_floorCardLast = d.open && d.cardType == 5 && m_cfg.kind == LockConfig::RoomLock;
     Attempt a;
     a.at = at;
     a.keyData = c.keyData;
@@ -331,6 +430,227 @@ LockModel::presentWithFlag(MifareCard* card, const QDateTime& at,
         CardRecords::appendStaffRecord(card,
                                        cardHeldRecord(at, a.flag)); // a card without a ring is left alone
     return d;
+}
+
+LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent& c, int type,
+                                            const QDateTime& presented)
+{
+    Q_UNUSED(card);
+    const QDateTime at = lockTime(presented);
+    const bool floorCardLast = m_floorCardLast;
+    m_floorCardLast = false;
+    Decision d;
+    d.cardType = type;
+    Attempt a;
+    a.at = at;
+    a.keyData = c.keyData;
+    const auto refuse = [&](Reason r) {
+        d.reason = a.reason = r;
+        append(a);
+        return d;
+    };
+    const auto done = [&](const QString& what, bool record = false, int flag = 0) {
+        d.set = true;
+        d.what = a.what = what;
+        a.record = record;
+        a.flag = flag;
+        append(a);
+        return d;
+    };
+    const bool room = m_cfg.kind == LockConfig::RoomLock;
+    const QByteArray& A = c.blockA;
+    const QByteArray& B = c.blockB;
+    const uint16_t stamp = CardLayout::dateStamp(at.date());
+    const QString stampText = at.date().toString(QStringLiteral("yyyy-MM-dd"));
+
+    switch (type) {
+    case 0:
+        return refuse(Reason::WrongCardCode);
+    case 1: { // system card: enrols the lock
+        QHash<int, uint16_t> codes{{1, c.cardCode}};
+        for (int t = 2; t <= 17; ++t)
+            codes.insert(t, CardLayout::u16(B, 2 * (t - 2)));
+        codes.insert(18, CardLayout::u16(B, 32));
+        for (uint16_t code : codes)
+            if (code == 0)
+                return refuse(Reason::BadPayload);
+        if (m_set.enrolled && c.eraseNo < m_set.systemEraseNo)
+            return refuse(Reason::OlderSystemCard);
+        const bool clear = (c.bedByte & 0x0F) == 1;
+        if (clear) { // everything the lock holds, but its clock
+            const qint64 clock = m_set.clockOffset;
+            m_set = Settings();
+            m_set.clockOffset = clock;
+            m_seen.clear();
+            m_log.clear();
+            m_collected = 0;
+            m_deadlocked = false;
+            m_normallyOpen = false;
+        }
+        m_set.enrolled = true;
+        m_set.systemEraseNo = c.eraseNo;
+        m_set.system = A.left(7);
+        m_codes = codes;
+        return done(QStringLiteral("%1enrolled: card codes of types 1-18, system erase number %2")
+                        .arg(clear ? QStringLiteral("memory cleared; ") : QString())
+                        .arg(c.eraseNo));
+    }
+    case 11: { // clock card
+        const QDateTime t = clockOf(A);
+        if (uint8_t(A[0]) != 1 || !t.isValid())
+            return refuse(Reason::BadPayload);
+        m_set.clockOffset = presented.secsTo(t);
+        a.at = t;
+        return done(QStringLiteral("clock set to %1").arg(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    }
+    case 3: { // parameter card: one lock, passage, lift or parking barrier, maybe a clock
+        const int tab = c.bedByte;
+        const QDateTime t = clockOf(A);
+        if (tab > 3 || (uint8_t(A[0]) == 1 && !t.isValid()))
+            return refuse(Reason::BadPayload);
+        const bool mine = room ? tab == 0 && CardLayout::u16(B, 2) == m_cfg.lockId
+                               : tab == 1 && uint8_t(B[4]) == m_cfg.byteId && uint8_t(B[5]) == m_cfg.bitId;
+        if (!mine)
+            return refuse(Reason::NotThisLock);
+        m_set.openTime = CardLayout::u16(B, 8);
+        m_set.autoOpenTime = CardLayout::u16(B, 10);
+        if (!room)
+            m_set.detectFire = uint8_t(B[16]);
+        QString what = QStringLiteral("open time %1, auto-open time %2")
+                           .arg(rangeText(m_set.openTime), rangeText(m_set.autoOpenTime));
+        if (uint8_t(A[0]) == 1) {
+            m_set.clockOffset = presented.secsTo(t);
+            a.at = t;
+            what +=
+                QStringLiteral("; clock set to %1").arg(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        }
+        return done(what);
+    }
+    case 12: // meeting card: normally open after a floor card of this floor, off again
+        if (!room)
+            return refuse(Reason::NotThisLock);
+        if (m_set.meeting) {
+            m_set.meeting = m_normallyOpen = false;
+            return done(QStringLiteral("meeting over: normally open off"), true, 0);
+        }
+        if (!floorCardLast)
+            return refuse(Reason::FloorCardFirst);
+        m_set.meeting = m_normallyOpen = true;
+        return done(QStringLiteral("meeting: normally open on"), true, 1);
+    case 14: // stop card
+        m_set.stopped = !m_set.stopped;
+        return done(m_set.stopped ? QStringLiteral("lock stopped: only master cards open")
+                                  : QStringLiteral("lock running again"),
+                    true, m_set.stopped ? 1 : 0);
+    case 16: // reference card
+        switch (c.bedByte) {
+        case 1:
+            m_set.backupInUse = true;
+            return done(QStringLiteral("backup cards taken in"));
+        case 2:
+            m_set.backupInUse = false;
+            return done(QStringLiteral("backup cards refused"));
+        case 3:
+            m_set.backupInUse = true;
+            m_set.backupFrom = qMax(m_set.backupFrom, stamp);
+            return done(
+                QStringLiteral("backup cards taken in; those issued before %1 refused").arg(stampText));
+        }
+        return refuse(Reason::BadPayload);
+    case 2: { // remote-control card: number + (operation + 1) x 16
+        const int op = (c.bedByte >> 4) - 1, no = c.bedByte & 0x0F;
+        switch (op) {
+        case 0:
+            if (!m_set.remotes.contains(no))
+                m_set.remotes.insert(no, 0);
+            return done(QStringLiteral("remote %1 added").arg(no));
+        case 1:
+            m_set.remotes.insert(no, m_set.remotes.value(no, -1) + 1);
+            return done(QStringLiteral("remote %1 replaced").arg(no));
+        case 2:
+            m_set.remotes.remove(no);
+            return done(QStringLiteral("remote %1 cancelled").arg(no));
+        case 3:
+            m_set.remotes.clear();
+            return done(QStringLiteral("all remotes cancelled"));
+        case 4:
+            return done(QStringLiteral("remote cancellations read; nothing changed"));
+        }
+        return refuse(Reason::BadPayload);
+    }
+    case 13: { // erase card
+        const int target = c.bedByte;
+        if (target == 0) { // by type: block A lists the types
+            QList<int> types;
+            for (int i = 0; i < 7 && uint8_t(A[i]) != 0; ++i)
+                types << uint8_t(A[i]);
+            for (int t : types)
+                if (!typesErasable().contains(t) || types.count(t) > 1)
+                    return refuse(Reason::BadPayload);
+            if (types.isEmpty())
+                return refuse(Reason::BadPayload);
+            QStringList names;
+            for (int t : types) {
+                if (t == 2) {
+                    m_set.remotes.clear();
+                    continue;
+                }
+                m_set.erasedBefore.insert(t, qMax(m_set.erasedBefore.value(t), stamp));
+                names << QString::number(t);
+            }
+            QString what = names.isEmpty() ? QString()
+                                           : QStringLiteral("cards of types %1 issued before %2 refused")
+                                                 .arg(names.join(QStringLiteral(", ")), stampText);
+            if (types.contains(2))
+                what += QString(what.isEmpty() ? "" : "; ") + QStringLiteral("remotes forgotten");
+            return done(what);
+        }
+        // One card: block A 0..7 shaped like a lost master entry, block B its floors or locks.
+        if (uint8_t(A[0]) != target)
+            return refuse(Reason::BadPayload);
+        const int slot = (uint8_t(A[1]) & 0x7F) + 1, doorSlot = CardLayout::u16(A, 4) + 1;
+        const uint16_t erase = CardLayout::u16(A, 2), doorErase = CardLayout::u16(A, 6);
+        QList<int> floors;
+        for (uint8_t f : c.floorIds())
+            floors << f;
+        bool applies = false;
+        switch (target) {
+        case 4:
+            remember(4, 1, slot, erase);
+            remember(100, 1, doorSlot, doorErase);
+            applies = true;
+            break;
+        case 5:
+        case 6:
+        case 8:
+        case 9:
+        case 10:
+        case 18:
+            if (!room) { // passages guard every card but master cards by its door user
+                remember(100, 1, doorSlot, doorErase);
+                applies = true;
+            } else if (target == 5 || target == 6) {
+                if ((applies = floors.contains(m_cfg.floorId)))
+                    remember(target, m_cfg.floorId, slot, erase);
+            } else if (target == 18) {
+                if ((applies = m_cfg.departmentId != 0 && uint8_t(B[0]) == m_cfg.departmentId))
+                    remember(100, 1, doorSlot, doorErase);
+            } else if ((applies = c.lockIds().contains(m_cfg.lockId))) {
+                remember(9, m_cfg.lockId, slot, erase);
+            }
+            break;
+        default:
+            return refuse(Reason::BadPayload);
+        }
+        if (!applies)
+            return refuse(Reason::NotThisLock);
+        return done(QStringLiteral("card of type %1 in slot %2 shut out (erase numbers below %3 refused)")
+                        .arg(target)
+                        .arg(target == 18 || (!room && target != 4) ? doorSlot : slot)
+                        .arg(target == 18 || (!room && target != 4) ? doorErase : erase));
+    }
+    }
+    return refuse(Reason::TypeNotAllowed);
 }
 
 void LockModel::remember(int family, int zone, int slot, uint16_t eraseNo)
@@ -426,7 +746,8 @@ uint32_t LockModel::collect(MifareCard* card, const QDateTime& now)
             records << openingRecord(a);
         ++entries;
     }
-    if (!CardRecords::writeDataCard(card, m_cfg.card.section1, infoBlock(now, int(records.size())), records))
+    if (!CardRecords::writeDataCard(card, m_cfg.card.section1, infoBlock(lockTime(now), int(records.size())),
+                                    records))
         return WriteFailed;
     m_collected = entries;
     return Success;
@@ -444,8 +765,33 @@ QJsonObject LockModel::saveState() const
                                {"open", a.open},
                                {"event", a.event},
                                {"flag", a.flag},
+                               {"record", a.record},
+                               {"what", a.what},
                                {"reason", QString::fromLatin1(reasonKey(a.reason))}});
-    return QJsonObject{{"seen", seen},
+    QJsonObject codes, erased, remotes;
+    for (auto it = m_codes.begin(); it != m_codes.end(); ++it)
+        codes.insert(QString::number(it.key()), int(it.value()));
+    for (auto it = m_set.erasedBefore.begin(); it != m_set.erasedBefore.end(); ++it)
+        erased.insert(QString::number(it.key()), int(it.value()));
+    for (auto it = m_set.remotes.begin(); it != m_set.remotes.end(); ++it)
+        remotes.insert(QString::number(it.key()), it.value());
+    const QJsonObject settings{{"enrolled", m_set.enrolled},
+                               {"codes", codes},
+                               {"systemEraseNo", int(m_set.systemEraseNo)},
+                               {"system", QString::fromLatin1(m_set.system.toHex())},
+                               {"clockOffset", double(m_set.clockOffset)},
+                               {"stopped", m_set.stopped},
+                               {"meeting", m_set.meeting},
+                               {"backupInUse", m_set.backupInUse},
+                               {"backupFrom", int(m_set.backupFrom)},
+                               {"erasedBefore", erased},
+                               {"remotes", remotes},
+                               {"openTime", int(m_set.openTime)},
+                               {"autoOpenTime", int(m_set.autoOpenTime)},
+                               {"detectFire", m_set.detectFire},
+                               {"floorCardLast", m_floorCardLast}};
+    return QJsonObject{{"settings", settings},
+                       {"seen", seen},
                        {"log", log},
                        {"collected", m_collected},
                        {"deadlocked", m_deadlocked},
@@ -469,13 +815,41 @@ void LockModel::loadState(const QJsonObject& o)
         a.open = e.value("open").toBool();
         a.event = e.value("event").toInt();
         a.flag = e.value("flag").toInt() & 0xFF;
-        for (int r = int(Reason::None); r <= int(Reason::Deadlocked); ++r)
+        a.record = e.value("record").toBool();
+        a.what = e.value("what").toString();
+        for (int r = int(Reason::None); r <= int(Reason::ErasedByEraseCard); ++r)
             if (e.value("reason").toString() == QLatin1String(reasonKey(Reason(r))))
                 a.reason = Reason(r);
         if (a.at.isValid())
             m_log << a;
     }
     m_collected = qBound(0, o.value("collected").toInt(), int(m_log.size()));
+    const QJsonObject set = o.value("settings").toObject();
+    m_set = Settings();
+    m_codes.clear();
+    const QJsonObject codes = set.value("codes").toObject();
+    for (auto it = codes.begin(); it != codes.end(); ++it)
+        m_codes.insert(it.key().toInt(), uint16_t(it.value().toInt()));
+    // An enrolment without every code is no enrolment: the lock goes back to the register's.
+    m_set.enrolled = set.value("enrolled").toBool() && m_codes.size() == 18;
+    m_set.systemEraseNo = uint16_t(set.value("systemEraseNo").toInt());
+    m_set.system =
+        QByteArray::fromHex(set.value("system").toString().toLatin1()).leftJustified(7, '\0').left(7);
+    m_set.clockOffset = qint64(set.value("clockOffset").toDouble());
+    m_set.stopped = set.value("stopped").toBool();
+    m_set.meeting = set.value("meeting").toBool();
+    m_set.backupInUse = set.value("backupInUse").toBool();
+    m_set.backupFrom = uint16_t(set.value("backupFrom").toInt());
+    const QJsonObject erased = set.value("erasedBefore").toObject();
+    for (auto it = erased.begin(); it != erased.end(); ++it)
+        m_set.erasedBefore.insert(it.key().toInt(), uint16_t(it.value().toInt()));
+    const QJsonObject remotes = set.value("remotes").toObject();
+    for (auto it = remotes.begin(); it != remotes.end(); ++it)
+        m_set.remotes.insert(it.key().toInt(), it.value().toInt());
+    m_set.openTime = uint16_t(set.value("openTime").toInt());
+    m_set.autoOpenTime = uint16_t(set.value("autoOpenTime").toInt());
+    m_set.detectFire = set.value("detectFire").toInt();
+    m_floorCardLast = set.value("floorCardLast").toBool();
     m_deadlocked = o.value("deadlocked").toBool();
     m_normallyOpen = o.value("normallyOpen").toBool();
     m_batteryTenths = o.value("battery").toInt(60);

@@ -7,12 +7,15 @@
 #include <QList>
 #include <QMap>
 #include <functional>
+#include <QSet>
 
 // Our stand-in for a door lock. It is configured with what the register knows about it,
 // reads a card image like the real lock (through the card layout, with the installation's
 // keys), decides, remembers the highest erase number per (family, zone, slot), logs every
 // attempt, writes a card-held record onto the log ring of a staff-type card that opened it,
-// and hands its log to a data card.
+// and hands its log to a data card. Setting cards program it: a system card enrols it (card
+// codes, system erase number, settings), clock and parameter cards set its clock and times,
+// erase, stop, meeting, reference and remote-control cards change what it accepts.
 struct LockConfig
 {
     enum Kind
@@ -55,6 +58,12 @@ public:
         LockDisabled, // the lock's disabled time range
         Erased,       // a newer card of the same holder slot was used here
         Deadlocked,   // bolted from inside: only a card that may unlock a deadlock opens
+        Stopped,      // a stop card stopped the lock: only master cards open
+        OlderSystemCard,
+        BadPayload,        // a setting card whose payload the lock cannot take
+        FloorCardFirst,    // a meeting card not right after a floor card of this floor
+        BackupNotInUse,    // backup cards without a reference card that takes them in
+        ErasedByEraseCard, // an erase card by type refused the cards of earlier days
     };
     // Lock events in the log besides card attempts.
     enum Event
@@ -71,9 +80,13 @@ public:
         Reason reason = Reason::None;
         int family = 0, zone = 0, slot = 0; // the erase counter that was checked (family 0: none)
         int cardType = 0;                   // the card type the card code named (0: unknown)
+        bool set = false;                   // a setting card that the lock took
+        QString what;                       // what the lock did with it
         QString text() const
         {
-            return open ? QStringLiteral("OPEN") : QStringLiteral("DENIED: ") + reasonText(reason);
+            return set    ? QStringLiteral("SET: ") + what
+                   : open ? QStringLiteral("OPEN")
+                          : QStringLiteral("DENIED: ") + reasonText(reason);
         }
     };
 
@@ -84,18 +97,23 @@ public:
         bool open = false;
         Reason reason = Reason::None;
         int event = CardEvent; // a card, or an event of the lock itself: its kind (FLAG)
-        int flag = 0;          // FLAG of a card's opening record: 0x41 / 0x01 normally-open on / off
-        bool logged() const { return open || event != CardEvent; } // handed to data cards
+        int flag = 0;          // FLAG of the opening record: 0x41 / 0x01 normally-open on / off; stop
+                               // and meeting cards 1 on, 0 off
+        bool record = false;   // a setting card whose entry data cards carry (stop, meeting)
+        QString what;          // what a setting card did
+        bool logged() const { return open || record || event != CardEvent; } // handed to data cards
     };
 
     explicit LockModel(const LockConfig& cfg = LockConfig());
     const LockConfig& config() const { return m_cfg; }
     void setConfig(const LockConfig& cfg) { m_cfg = cfg; }
 
-    // Decides without changing anything.
+    // Decides whether a door-opening card opens, without changing anything. `at` is the
+    // moment of presentation; the lock judges by its own clock.
     Decision decide(const MifareCard& card, const QDateTime& at) const;
     // A card held to the lock: decides, remembers, logs, and on opening writes a card-held
-    // record onto a staff-type card (the image changes then).
+    // record onto a staff-type card (the image changes then). A setting card is applied
+    // (Decision::set) or refused; a data card collects the log.
     Decision present(MifareCard* card, const QDateTime& at);
     // The same card held to the lock twice in a row: the second opening toggles the
     // normally-open state when the card may set it (flag bit 6); both record kinds carry
@@ -113,11 +131,31 @@ public:
     void logEvent(int kind, int remote, const QDateTime& at);
 
     // The card type a card's nibble and card code stand for at this lock; 0 when none.
-    int cardTypeOf(int nibble, uint16_t cardCode) const
-    {
-        return cardTypeOf(m_cfg.cardCodes, nibble, cardCode);
-    }
+    int cardTypeOf(int nibble, uint16_t cardCode) const { return cardTypeOf(codes(), nibble, cardCode); }
     static int cardTypeOf(const QHash<int, uint16_t>& codes, int nibble, uint16_t cardCode);
+    // The card codes the lock goes by: those of its system card once enrolled, else the
+    // register's.
+    const QHash<int, uint16_t>& codes() const { return m_set.enrolled ? m_codes : m_cfg.cardCodes; }
+
+    // What setting cards gave the lock.
+    struct Settings
+    {
+        bool enrolled = false;
+        uint16_t systemEraseNo = 0;
+        QByteArray system = QByteArray(7, '\0'); // card sector, bolt and deadbolt times and flags, modes
+        qint64 clockOffset = 0;                  // seconds the lock's clock runs ahead
+        bool stopped = false;
+        bool meeting = false;             // normally open by a meeting card
+        bool backupInUse = false;         // backup cards taken in by a reference card
+        uint16_t backupFrom = 0;          // ... from this erase number on
+        QMap<int, uint16_t> erasedBefore; // card type -> erase numbers below are refused
+        QMap<int, int> remotes;           // remote number -> times replaced
+        uint16_t openTime = 0, autoOpenTime = 0;
+        int detectFire = 0; // passage: detect flag + fire flag x 16
+    };
+    const Settings& settings() const { return m_set; }
+    // The lock's own clock at the moment `at` of the world.
+    QDateTime lockTime(const QDateTime& at) const { return at.addSecs(m_set.clockOffset); }
 
     // Hands the log to a data card: 0, or 0xFFFF1001 when the card is not a data card of this
     // installation, or the card's read error. A data card whose bed byte has bit 4 set gets
@@ -141,6 +179,8 @@ private:
     Decision check(const MifareCard& card, const QDateTime& at, CardContent* content) const;
     Decision presentWithFlag(MifareCard* card, const QDateTime& at,
                              const std::function<int(const CardContent&, const Decision&)>& flagOf);
+    // A setting card read as `c` (its type named by the card code): applied or refused.
+    Decision applySetting(MifareCard* card, const CardContent& c, int type, const QDateTime& at);
     void append(const Attempt& a);
     void remember(int family, int zone, int slot, uint16_t eraseNo);
 
@@ -152,4 +192,7 @@ private:
     bool m_normallyOpen = false;
     int m_batteryTenths = 60;
     int m_batteryPercent = 100;
+    Settings m_set;
+    QHash<int, uint16_t> m_codes; // learnt from the system card
+    bool m_floorCardLast = false; // the last card was a floor card of this floor that opened
 };

@@ -15,18 +15,6 @@ bool exec(const QString& sql, const SqlArgs& args)
     return MYDATA->ExecSql(sql, args);
 }
 
-// Replaces the card's detail rows of one table with the values given.
-bool replaceRows(const QString& table, const QString& column, int cardNo, const QList<int>& values)
-{
-    // Table and column names come from the callers below, never from input.
-    if (!exec(QStringLiteral("DELETE FROM %1 WHERE CARDNO=?").arg(table), {cardNo}))
-        return false;
-    for (int v : values)
-        if (!exec(QStringLiteral("INSERT INTO %1 (CARDNO,%2) VALUES (?,?)").arg(table, column), {cardNo, v}))
-            return false;
-    return true;
-}
-
 QList<int> listOf(const IssueRecord& r, int kind)
 {
     QList<int> out;
@@ -51,7 +39,20 @@ QList<int> listOf(const IssueRecord& r, int kind)
     return out;
 }
 
-StaffChangeResult finish(uint32_t rc, bool stale, int cardNo)
+} // namespace
+
+bool ReplaceCardRows(const QString& table, const QString& column, int cardNo, const QList<int>& values)
+{
+    // Table and column names come from the callers, never from input.
+    if (!exec(QStringLiteral("DELETE FROM %1 WHERE CARDNO=?").arg(table), {cardNo}))
+        return false;
+    for (int v : values)
+        if (!exec(QStringLiteral("INSERT INTO %1 (CARDNO,%2) VALUES (?,?)").arg(table, column), {cardNo, v}))
+            return false;
+    return true;
+}
+
+StaffChangeResult FinishCardChange(uint32_t rc, bool stale, int cardNo)
 {
     StaffChangeResult res;
     res.code = rc;
@@ -69,7 +70,6 @@ StaffChangeResult finish(uint32_t rc, bool stale, int cardNo)
     }
     return res;
 }
-} // namespace
 
 StaffChangeResult ModifyStaffCard(const ReadResult& read, StaffIssueInput in)
 {
@@ -138,18 +138,18 @@ StaffChangeResult ModifyStaffCard(const ReadResult& read, StaffIssueInput in)
         if (!exec(QStringLiteral("DELETE FROM CardShift WHERE CARDNO=?"), {cardNo}))
             return false;
         if (kind != CardType::Master &&
-            (!replaceRows(QStringLiteral("CardDoor"), QStringLiteral("DOORID"), cardNo, listOf(r, 0)) ||
-             !replaceRows(QStringLiteral("CardLift"), QStringLiteral("FLOOR"), cardNo, listOf(r, 1))))
+            (!ReplaceCardRows(QStringLiteral("CardDoor"), QStringLiteral("DOORID"), cardNo, listOf(r, 0)) ||
+             !ReplaceCardRows(QStringLiteral("CardLift"), QStringLiteral("FLOOR"), cardNo, listOf(r, 1))))
             return false;
         if ((kind == CardType::Floor || kind == CardType::Cleaning) &&
-            !replaceRows(QStringLiteral("CardFloor"), QStringLiteral("FLOORID"), cardNo, listOf(r, 2)))
+            !ReplaceCardRows(QStringLiteral("CardFloor"), QStringLiteral("FLOORID"), cardNo, listOf(r, 2)))
             return false;
         if (kind == CardType::Staff &&
-            !replaceRows(QStringLiteral("CardLock"), QStringLiteral("LOCKID"), cardNo, listOf(r, 3)))
+            !ReplaceCardRows(QStringLiteral("CardLock"), QStringLiteral("LOCKID"), cardNo, listOf(r, 3)))
             return false;
         return true;
     };
-    return finish(ModifyCardWithRetry(args, read.cardId, change), stale, cardNo);
+    return FinishCardChange(ModifyCardWithRetry(args, read.cardId, change), stale, cardNo);
 }
 
 StaffChangeResult CancelStaffCard(const ReadResult& read)
@@ -164,5 +164,5 @@ StaffChangeResult CancelStaffCard(const ReadResult& read)
         stale = MYDATA->RowsAffected() == 0;
         return !stale;
     };
-    return finish(EraseCardWithRetry(read.keyData, read.cardId, change), stale, cardNo);
+    return FinishCardChange(EraseCardWithRetry(read.keyData, read.cardId, change), stale, cardNo);
 }

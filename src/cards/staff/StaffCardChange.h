@@ -28,4 +28,11 @@ struct StaffChangeResult
 StaffChangeResult ModifyStaffCard(const ReadResult& read, StaffIssueInput in);
 
 // "退卡": the row becomes erased (status 3) and the card is erased. Posts 0x800F after the commit.
+// Setting cards are cancelled the same way.
 StaffChangeResult CancelStaffCard(const ReadResult& read);
+
+// Shared by the card changes of the staff and setting cards: the result of a change from the
+// retry helper's code (posting 0x800F on success), and the replacement of a card's detail
+// rows of one table (CardDoor, CardLift, ...) inside the change.
+StaffChangeResult FinishCardChange(uint32_t rc, bool stale, int cardNo);
+bool ReplaceCardRows(const QString& table, const QString& column, int cardNo, const QList<int>& values);

@@ -82,6 +82,10 @@ private slots:
     void staffCardKeepsTheLog();
     void dataCardCollects();
     void stateSurvives();
+    void settingCards_data();
+    void settingCards();
+    void referenceCardsAndBackupCards();
+    void settingsSurvive();
 };
 
 void TestLockModel::decisions_data()
@@ -285,6 +289,187 @@ void TestLockModel::stateSurvives()
     QCOMPARE(again.log().size(), 2);
     QCOMPARE(again.log().at(1).reason, R::Erased);
     QCOMPARE(again.log().at(1).at, at);
+}
+
+namespace {
+// Setting-card codes of this installation besides the door cards'.
+QHash<int, uint16_t> withSettingCodes()
+{
+    QHash<int, uint16_t> c = kCodes;
+    for (int t : {1, 2, 3, 11, 12, 13, 14, 16})
+        c.insert(t, uint16_t(0x1000 + t));
+    return c;
+}
+LockModel settingLock(int kind = LockConfig::RoomLock)
+{
+    LockConfig cfg = roomLock();
+    cfg.cardCodes = withSettingCodes();
+    cfg.kind = kind;
+    cfg.byteId = 1, cfg.bitId = 2, cfg.byteValue = 0x04;
+    return LockModel(cfg);
+}
+// A setting card: type 16 is written with nibble 10.
+Encoder::IssueArgs setting(int type, int bed = 0)
+{
+    Encoder::IssueArgs a =
+        Fx::card(type == 16 ? 10 : type, 700 + type, withSettingCodes().value(type), {}, {});
+    a.bedByte = uint8_t(bed);
+    return a;
+}
+Encoder::IssueArgs withA(Encoder::IssueArgs a, const QByteArray& bytes)
+{
+    a.blockA.replace(0, bytes.size(), bytes);
+    return a;
+}
+} // namespace
+
+void TestLockModel::settingCards_data()
+{
+    QTest::addColumn<Encoder::IssueArgs>("args");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    const QByteArray clock = QByteArray::fromHex("01"
+                                                 "05"
+                                                 "30"
+                                                 "09"
+                                                 "02"
+                                                 "06"
+                                                 "05"
+                                                 "26"); // Sat 2026-05-02 09:30:05
+    Encoder::IssueArgs system = setting(1, 1);
+    for (int t = 2; t <= 18; ++t)
+        CardLayout::put16(&system.blockB, 2 * (t - 2), uint16_t(0x2000 + t));
+    system.eraseNo = 9000;
+    Encoder::IssueArgs zeroCode = system;
+    CardLayout::put16(&zeroCode.blockB, 32, 0); // the department card's code
+    Encoder::IssueArgs lockParams = setting(3, 0);
+    CardLayout::put16(&lockParams.blockB, 2, 101);
+    CardLayout::put16(&lockParams.blockB, 8, (20 * 8) << 8 | 72);
+    Encoder::IssueArgs otherLock = lockParams;
+    CardLayout::put16(&otherLock.blockB, 2, 102);
+    Encoder::IssueArgs passageParams = setting(3, 1);
+    passageParams.blockB[4] = 1, passageParams.blockB[5] = 2;
+    Encoder::IssueArgs wrongCode = setting(14);
+    wrongCode.cardCode = 0x4242;
+    const Encoder::IssueArgs target = withA(setting(13, 9), QByteArray::fromHex("0900650000000000"));
+    Encoder::IssueArgs targetHere = target;
+    CardLayout::put16(&targetHere.blockB, 0, 101);
+
+    const QString bad = "DENIED: " + LockModel::reasonText(R::BadPayload);
+    const int room = LockConfig::RoomLock, passage = LockConfig::Passage;
+    QTest::newRow("system card") << system << room
+                                 << "SET: memory cleared; enrolled: card codes of types 1-18, "
+                                    "system erase number 9000";
+    QTest::newRow("system card, a code 0") << zeroCode << room << bad;
+    QTest::newRow("clock card") << withA(setting(11), clock) << room
+                                << "SET: clock set to 2026-05-02 09:30:05";
+    QTest::newRow("clock card, not BCD") << withA(setting(11), QByteArray::fromHex("01"
+                                                                                   "5A"))
+                                         << room << bad;
+    QTest::newRow("clock card, wrong weekday") << withA(setting(11), QByteArray::fromHex("01"
+                                                                                         "05"
+                                                                                         "30"
+                                                                                         "09"
+                                                                                         "02"
+                                                                                         "03"
+                                                                                         "05"
+                                                                                         "26"))
+                                               << room << bad;
+    QTest::newRow("clock card without its flag")
+        << withA(setting(11), clock.mid(1).prepend('\0')) << room << bad;
+    QTest::newRow("parameter card, this lock")
+        << lockParams << room << "SET: open time 09:00-20:00, auto-open time none";
+    QTest::newRow("parameter card, another lock")
+        << otherLock << room << "DENIED: " + LockModel::reasonText(R::NotThisLock);
+    QTest::newRow("parameter card, passage")
+        << passageParams << passage << "SET: open time none, auto-open time none";
+    QTest::newRow("parameter card, lift tab")
+        << setting(3, 3) << room << "DENIED: " + LockModel::reasonText(R::NotThisLock);
+    QTest::newRow("parameter card, tab 7") << setting(3, 7) << room << bad;
+    QTest::newRow("remote 5 added") << setting(2, 5 + 16) << room << "SET: remote 5 added";
+    QTest::newRow("remote, operation 6") << setting(2, 5 + 7 * 16) << room << bad;
+    QTest::newRow("reference, operation 0") << setting(16, 0) << room << bad;
+    QTest::newRow("erase by type, unknown type")
+        << withA(setting(13, 0), QByteArray::fromHex("0403")) << room << bad;
+    QTest::newRow("erase by type, nothing") << setting(13, 0) << room << bad;
+    QTest::newRow("erase card, shape wrong")
+        << withA(setting(13, 9), QByteArray::fromHex("05")) << room << bad;
+    QTest::newRow("erase card, other locks")
+        << target << room << "DENIED: " + LockModel::reasonText(R::NotThisLock);
+    QTest::newRow("erase card, its lock")
+        << targetHere << room << "SET: card of type 9 in slot 1 shut out (erase numbers below 101 refused)";
+    QTest::newRow("meeting card at a passage")
+        << setting(12) << passage << "DENIED: " + LockModel::reasonText(R::NotThisLock);
+    QTest::newRow("stop card, wrong code")
+        << wrongCode << room << "DENIED: " + LockModel::reasonText(R::WrongCardCode);
+}
+
+void TestLockModel::settingCards()
+{
+    QFETCH(Encoder::IssueArgs, args);
+    QFETCH(int, kind);
+    LockModel lock = settingLock(kind);
+    MifareCard card = cardOf(args);
+    const LockModel::Decision d = lock.present(&card, Fx::at("2026-05-02 10:00"));
+    QTEST(d.text(), "text");
+    QCOMPARE(lock.log().size(), 1);
+    if (!d.set) // a refused setting card changes nothing
+        QCOMPARE(lock.saveState().value("settings"), settingLock(kind).saveState().value("settings"));
+}
+
+void TestLockModel::referenceCardsAndBackupCards()
+{
+    LockModel lock = settingLock();
+    Encoder::IssueArgs backup = Fx::card(10, 800, kCodes.value(10), kStart, kEnd, 1, 100);
+    CardLayout::put16(&backup.blockB, 0, 101);
+    LockConfig cfg = lock.config();
+    cfg.cardCodes.insert(10, 0xAAAA);
+    lock.setConfig(cfg);
+    backup.cardCode = 0xAAAA;
+    MifareCard backupCard = cardOf(backup, 7, 3, 1);
+    MifareCard takeIn = cardOf(setting(16, 1), 7, 3, 2), refuse = cardOf(setting(16, 2), 7, 3, 3),
+               renew = cardOf(setting(16, 3), 7, 3, 4);
+    const QDateTime at = Fx::at("2026-05-02 10:00");
+    QCOMPARE(lock.present(&backupCard, at).reason, R::BackupNotInUse);
+    QVERIFY(lock.present(&takeIn, at).set);
+    QVERIFY(lock.present(&backupCard, at).open);
+    QVERIFY(lock.present(&refuse, at).set);
+    QCOMPARE(lock.present(&backupCard, at).reason, R::BackupNotInUse);
+    // "注销并引用备用卡": taken in again, but not those below the day's date stamp.
+    QVERIFY(lock.present(&renew, at).set);
+    QCOMPARE(lock.present(&backupCard, at).reason, R::ErasedByEraseCard);
+    backup.eraseNo = CardLayout::dateStamp(at.date());
+    MifareCard fresh = cardOf(backup, 7, 3, 5);
+    QVERIFY(lock.present(&fresh, at).open);
+    // A reference card opens nothing itself.
+    QCOMPARE(lock.decide(takeIn, at).reason, R::TypeNotAllowed);
+}
+
+void TestLockModel::settingsSurvive()
+{
+    LockModel lock = settingLock();
+    const QDateTime at = Fx::at("2026-05-02 10:00");
+    Encoder::IssueArgs system = setting(1, 0); // the codes the lock knows, and the missing ones
+    for (int t = 2; t <= 18; ++t)
+        CardLayout::put16(&system.blockB, 2 * (t - 2), withSettingCodes().value(t, uint16_t(0x2000 + t)));
+    for (Encoder::IssueArgs a : {system, withA(setting(11), QByteArray::fromHex("0100000306030526")),
+                                 setting(14), setting(2, 3 + 16), setting(2, 3 + 32), setting(16, 3),
+                                 withA(setting(13, 0), QByteArray::fromHex("0409"))}) {
+        MifareCard c = cardOf(a);
+        QVERIFY2(lock.present(&c, at).set, qPrintable(LockModel::reasonText(lock.log().last().reason)));
+    }
+    LockModel again = settingLock();
+    again.loadState(lock.saveState());
+    QCOMPARE(again.saveState(), lock.saveState());
+    const LockModel::Settings& s = again.settings();
+    QVERIFY(s.enrolled && s.stopped && s.backupInUse);
+    QCOMPARE(again.codes().value(18), uint16_t(0x2012));
+    QCOMPARE(s.remotes.value(3), 1); // added, then replaced once
+    QCOMPARE(s.erasedBefore.keys(), (QList<int>{4, 9}));
+    QCOMPARE(again.lockTime(at), Fx::at("2026-05-06 03:00"));
+    // The stop card works on after a restart: a guest card is refused, the lock's clock judged.
+    MifareCard g = cardOf(guest({101}));
+    QCOMPARE(again.decide(g, at).reason, R::Stopped);
 }
 
 QTEST_GUILESS_MAIN(TestLockModel)
