@@ -272,6 +272,8 @@ void showCardLog(Tool& t, const QList<QByteArray>& records)
         out << "  " << QString::number(++no).rightJustified(4) << "  " << time << "  "
             << lockName(t, c.lockKind, c.lockId, c.byteId, c.bitId, c.doorId)
             << (state.isEmpty() ? QString() : QStringLiteral("  ") + state) << Qt::endl;
+    }
+}
 
 // What a setting card asks of a lock, field by field (docs/card-layout.md section 9).
 void showSetting(Tool& t, const CardContent& c, int type)

@@ -2226,6 +2226,10 @@ Create a new database?</translation>
         <source>通道查询</source>
         <translation>Passage Query</translation>
     </message>
+    <message>
+        <source>引用卡</source>
+        <translation>Reference card</translation>
+    </message>
 </context>
 <context>
     <name>TF_Parameter</name>
@@ -5339,6 +5343,253 @@ Create the system database again?</translation>
     <message>
         <source>请输入名称！</source>
         <translation>Please enter the name!</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_syscard</name>
+    <message>
+        <source>设置卡</source>
+        <translation>Setting Cards</translation>
+    </message>
+    <message>
+        <source>卡号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>持卡人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>证件号码</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>发行人</source>
+        <translation>Issued by</translation>
+    </message>
+    <message>
+        <source>修改人</source>
+        <translation>Modified by</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>发卡数量</source>
+        <translation>Cards to Issue</translation>
+    </message>
+    <message>
+        <source>系统卡带清除功能</source>
+        <translation>System card clears the lock</translation>
+    </message>
+    <message>
+        <source>(清除锁内所有参数及开门记录)</source>
+        <translation>(clears all parameters and opening records in the lock)</translation>
+    </message>
+    <message>
+        <source>遥控器序号</source>
+        <translation>Remote control no.</translation>
+    </message>
+    <message>
+        <source>遥控卡功能:</source>
+        <translation>Remote-control card function:</translation>
+    </message>
+    <message>
+        <source>设置时钟</source>
+        <translation>Set clock</translation>
+    </message>
+    <message>
+        <source>门锁</source>
+        <translation>Locks</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Passages</translation>
+    </message>
+    <message>
+        <source>电梯</source>
+        <translation>Lift</translation>
+    </message>
+    <message>
+        <source>停车场</source>
+        <translation>Car Park</translation>
+    </message>
+    <message>
+        <source>楼   层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>房号</source>
+        <translation>Room No.</translation>
+    </message>
+    <message>
+        <source>门锁名称</source>
+        <translation>Lock Name</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>门号</source>
+        <translation>Door</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>信号时长</source>
+        <translation>Signal length</translation>
+    </message>
+    <message>
+        <source>*0.5(S)</source>
+        <translation>x 0.5 s</translation>
+    </message>
+    <message>
+        <source>类    型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>设置时间</source>
+        <translation>Set time</translation>
+    </message>
+    <message>
+        <source>按系统时间设置</source>
+        <translation>Use the system time</translation>
+    </message>
+    <message>
+        <source>注：会议卡可使门锁处于常开状态，先刷对应的楼层卡听到滴声响，再刷会议卡听到滴一声后，门锁处于常开状态；如需解除常开，请再刷一下会议卡。</source>
+        <translation>Note: a meeting card keeps a lock normally open. Swipe the floor card of the floor and wait for the beep, then swipe the meeting card: after one beep the lock stays open. Swipe the meeting card again to end it.</translation>
+    </message>
+    <message>
+        <source>全部选取</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反向选取</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>全部取消</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>默认授权</source>
+        <translation>Default Access</translation>
+    </message>
+    <message>
+        <source>梯控时间</source>
+        <translation>Lift time</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>不限时间</source>
+        <translation>Any time</translation>
+    </message>
+    <message>
+        <source>有效时间</source>
+        <translation>Valid period</translation>
+    </message>
+    <message>
+        <source>有效时间段</source>
+        <translation>Daily hours</translation>
+    </message>
+    <message>
+        <source>连续发卡</source>
+        <translation>Continuous</translation>
+    </message>
+    <message>
+        <source>所有开门卡</source>
+        <translation>All door-opening cards</translation>
+    </message>
+    <message>
+        <source>单卡注销</source>
+        <translation>Erase single card</translation>
+    </message>
+    <message>
+        <source>按卡型注销</source>
+        <translation>Erase by card type</translation>
+    </message>
+    <message>
+        <source>卡   型</source>
+        <translation>Card type</translation>
+    </message>
+    <message>
+        <source>卡 状 态</source>
+        <translation>Card Status</translation>
+    </message>
+    <message>
+        <source>卡  号</source>
+        <translation>Card no.</translation>
+    </message>
+    <message>
+        <source>区域/房号</source>
+        <translation>Zone/Room</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Query</translation>
+    </message>
+    <message>
+        <source>卡类型</source>
+        <translation>Card Type</translation>
+    </message>
+    <message>
+        <source>注：使用中止卡可禁止除总控卡外所有开门卡开启某门锁，再次使用则恢复。</source>
+        <translation>Note: a stop card keeps every card but master cards from opening a lock; use it again to restore the lock.</translation>
+    </message>
+    <message>
+        <source>数据卡序号</source>
+        <translation>Data card no.</translation>
+    </message>
+    <message>
+        <source>发卡</source>
+        <translation>Issue</translation>
+    </message>
+    <message>
+        <source>读卡</source>
+        <translation>Read Card</translation>
+    </message>
+    <message>
+        <source>改卡</source>
+        <translation>Modify Card</translation>
+    </message>
+    <message>
+        <source>退卡</source>
+        <translation>Cancel Card</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>是否修改此%1？</source>
+        <translation>Modify this %1?</translation>
+    </message>
+    <message>
+        <source>您没有权限注销%1！</source>
+        <translation>You have no permission to erase a %1!</translation>
+    </message>
+    <message>
+        <source>是否注销此%1？</source>
+        <translation>Erase this %1?</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "cards/query/Tf_cardlost.h"
 #include "cards/staff/Tf_managecard.h"
 #include "data/TF_DATABASE.h"
+#include "cards/staff/Tf_syscard.h"
 #include "data/TF_Lock_Parameter.h"
 #include "data/TF_Parameter.h"
 #include "frontdesk/TF_ROOMVIEW2.h"
@@ -149,6 +150,7 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::BreakfastStats, [](QWidget* p) { return new Tf_zctj(p); });
     RegisterWindow(WindowKind::BreakfastQuery, [](QWidget* p) { return new Tf_zccx(p); });
     RegisterWindow(WindowKind::StaffCards, [](QWidget* p) { return new Tf_managecard(p); });
+    RegisterWindow(WindowKind::SysCards, [](QWidget* p) { return new Tf_syscard(p); });
     RegisterWindow(WindowKind::RoomStatus, [](QWidget* p) { return new TF_ROOMVIEW2(p); });
     RegisterWindow(WindowKind::Bookings, [](QWidget* p) { return new Tf_booking(p); });
     RegisterWindow(WindowKind::BookingArrivals, [](QWidget* p) { return new Tf_reception(p); });

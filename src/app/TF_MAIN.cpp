@@ -252,12 +252,15 @@ const GroupItem kSysCardItems[] = {
     {QT_TRANSLATE_NOOP("TF_MAIN", "系统卡"), 1},  {QT_TRANSLATE_NOOP("TF_MAIN", "参数卡"), 3},
     {QT_TRANSLATE_NOOP("TF_MAIN", "时钟卡"), 11}, {QT_TRANSLATE_NOOP("TF_MAIN", "会议卡"), 12},
     {QT_TRANSLATE_NOOP("TF_MAIN", "中止卡"), 14}, {QT_TRANSLATE_NOOP("TF_MAIN", "注销卡"), 13},
-    {QT_TRANSLATE_NOOP("TF_MAIN", "数据卡"), 15}, {QT_TRANSLATE_NOOP("TF_MAIN", "遥控卡"), 2}};
-const GroupItem kStaffCardItems[] = {
-    {QT_TRANSLATE_NOOP("TF_MAIN", "总控卡"), 4}, {QT_TRANSLATE_NOOP("TF_MAIN", "楼层卡"), 5},
-    {QT_TRANSLATE_NOOP("TF_MAIN", "清洁卡"), 6}, {QT_TRANSLATE_NOOP("TF_MAIN", "职员卡"), 8},
-    {QT_TRANSLATE_NOOP("TF_MAIN", "维修卡"), 7}, {QT_TRANSLATE_NOOP("TF_MAIN", "电梯卡"), 17},
-    {QT_TRANSLATE_NOOP("TF_MAIN", "部门卡"), 18}};
+    {QT_TRANSLATE_NOOP("TF_MAIN", "数据卡"), 15}, {QT_TRANSLATE_NOOP("TF_MAIN", "遥控卡"), 2},
+    {QT_TRANSLATE_NOOP("TF_MAIN", "引用卡"), 16}};
+const GroupItem kStaffCardItems[] = {{QT_TRANSLATE_NOOP("TF_MAIN", "总控卡"), 4},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "楼层卡"), 5},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "清洁卡"), 6},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "职员卡"), 8},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "维修卡"), 7},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "电梯卡"), 17},
+                                     {QT_TRANSLATE_NOOP("TF_MAIN", "部门卡"), 18}};
 
 constexpr int OfficesFilter = 99;
 const char* const kKindProperty = "ldKind";

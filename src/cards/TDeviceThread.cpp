@@ -713,15 +713,23 @@ void TDeviceThread::IssueJob()
                                 {CardStatus::Replaced, CurrentFullName, Clock::now(), type, bed, number,
                                  number});
                         } else if (type == CardType::Erase && r.bedNo() != 0) {
-                            if (windowFlag == 1)
-                                MYDATA->ExecSql(
-                                    QStringLiteral(
-                                        "UPDATE CardInfo SET STATUS=?,ERASER=?,ERASETIME=? WHERE CARDNO=?"),
-                                    {CardStatus::ByEraseCard, CurrentFullName, Clock::now(), r.linkCard()});
-                            else
-                                MYDATA->ExecSql(
+                            // The target: erased by this card while still valid, else marked as
+                            // shut out too. A failed update stops the confirmation: never silent.
+                            bool erased = false;
+                            if (windowFlag == 1) {
+                                if (!MYDATA->ExecSql(
+                                        QStringLiteral("UPDATE CardInfo SET STATUS=?,ERASER=?,"
+                                                       "ERASETIME=? WHERE CARDNO=? AND STATUS=1"),
+                                        {CardStatus::ByEraseCard, CurrentFullName, Clock::now(),
+                                         r.linkCard()}))
+                                    return false;
+                                erased = MYDATA->RowsAffected() > 0;
+                            }
+                            if (!erased &&
+                                !MYDATA->ExecSql(
                                     QStringLiteral("UPDATE CardInfo SET ZXSTATUS=? WHERE CARDNO=?"),
-                                    {CardStatus::ByEraseCard, r.linkCard()});
+                                    {CardStatus::ByEraseCard, r.linkCard()}))
+                                return false;
                         }
                         if (!CardWrites::Finish(number) || !unit.commit())
                             return false;

@@ -58,7 +58,7 @@ QList<WindowKind> RelayTargets(int code)
         {{0x0112, 0x0102},
          {K::Rooms, K::Offices, K::MeetingRooms, K::LiftControllers, K::StaffCards, K::SysCards,
           K::RoomStatus, K::LockQuery}},
-        {{0x0105, 0x0106}, {K::SysCards}},
+        {{0x0105, 0x0106, 0x0108, 0x0109}, {K::SysCards}},
         {{0x0105, 0x0107, 0x0108, 0x0109}, {K::StaffCards, K::GuestCards, K::GroupCards}},
         {{0x010B}, {K::StaffCards}},
         {{0x0204}, {K::Rooms, K::StaffCards, K::GuestCards, K::GroupCards}},

@@ -357,6 +357,8 @@ void TestMain::reactivationSendsPageMessages()
     QCOMPARE(sys->wParams, QList<qint64>{3});
     auto* list = m_main->findChild<QListWidget*>(QStringLiteral("LB_SYSCARD"));
     QCOMPARE(list->currentRow(), 1); // parameter card is the second item
+    QCOMPARE(list->item(list->count() - 2)->data(Qt::UserRole).toInt(), 2); // 遥控卡, then 引用卡
+    QCOMPARE(list->item(list->count() - 1)->data(Qt::UserRole).toInt(), 16);
 
     m_main->command(QStringLiteral("N_STAFFCARD"))->trigger();
     m_main->command(QStringLiteral("N_STAFFCARD"))->trigger();
@@ -420,6 +422,8 @@ void TestMain::relays_data()
     QTest::newRow("rooms") << 0x0201 << qint64(0)
                            << QList<K>{K::LockHierarchy, K::SysCards,  K::StaffCards, K::GuestCards,
                                        K::GroupCards,    K::LockQuery, K::RoomStatus};
+    QTest::newRow("lift controllers") << 0x0108 << qint64(0)
+                                      << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
     QTest::newRow("parameters") << 0x0301 << qint64(0)
                                 << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
 }

@@ -6,8 +6,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
-#include <functional>
 #include <QSet>
+#include <functional>
 
 // Our stand-in for a door lock. It is configured with what the register knows about it,
 // reads a card image like the real lock (through the card layout, with the installation's

@@ -10,6 +10,7 @@
 #include "users/Rights.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 
 namespace {
 // The texts of this file, in one translation context that lupdate can see.
@@ -283,12 +284,12 @@ bool SearchEraseTargets(const EraseSearch& s, QList<EraseTarget>* out)
         args << zone;
     }
     sql += QStringLiteral(" ORDER BY CARDNO");
-    Dataset q(MYDATA, QStringLiteral("q_erasesearch"));
-    if (q.open(sql, args) < 0)
+    // One forward pass: the list can hold every card of a big hotel.
+    QSqlQuery q(MYDATA->SQLDATA());
+    q.setForwardOnly(true);
+    if (!MYDATA->Run(q, sql, args))
         return false;
-    out->reserve(q.recordCount());
-    // Columns by position: this list can hold every card of a big hotel.
-    for (bool row = !q.eof(); row; row = q.next())
+    while (q.next())
         out->append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
                      q.value(4).toString().trimmed()});
     return true;

@@ -4,6 +4,7 @@
 #include "cards/CardVocabulary.h"
 #include "cards/TF_DevExe.h"
 #include "cards/TF_ReadCard.h"
+#include "cards/staff/CheckLists.h"
 #include "cards/staff/StaffCardChange.h"
 #include "common/Clock.h"
 #include "common/MainState.h"
@@ -34,86 +35,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace CheckList;
+
 namespace {
-enum Role
-{
-    IdRole = Qt::UserRole,
-    ByteRole,
-    ValueRole,
-    DefaultRole,
-    FloorRole, // Floor.FLOOR of a floor entry
-    CodeRole,
-    NameRole,
-    CountRole
-};
-
-QListWidgetItem* checkItem(QListWidget* list, const QString& text, bool ticked)
-{
-    auto* item = new QListWidgetItem(text, list);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-    return item;
-}
-
-QSet<QString> keys(const QListWidget* list, bool tickedOnly)
-{
-    QSet<QString> out;
-    for (int i = 0; i < list->count(); ++i)
-        if (!tickedOnly || list->item(i)->checkState() == Qt::Checked)
-            out.insert(list->item(i)->data(IdRole).toString());
-    return out;
-}
-
-QList<QListWidgetItem*> tickedItems(const QListWidget* list)
-{
-    QList<QListWidgetItem*> out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            out << list->item(i);
-    return out;
-}
-
-QList<AccessItem> tickedAccess(const QListWidget* list)
-{
-    QList<AccessItem> out;
-    for (const QListWidgetItem* it : tickedItems(list))
-        out.append({it->data(IdRole).toInt(), it->data(ByteRole).toInt(), it->data(ValueRole).toInt(),
-                    it->data(DefaultRole).toBool(), it->text()});
-    return out;
-}
-
-// A reload keeps the ticks of entries still listed; new entries take their default.
-void fillAccess(QListWidget* list, const QList<AccessItem>& items)
-{
-    const QSet<QString> known = keys(list, false), ticked = keys(list, true);
-    list->clear();
-    for (const AccessItem& a : items) {
-        const QString key = QString::number(a.id);
-        QListWidgetItem* it =
-            checkItem(list, a.text, known.contains(key) ? ticked.contains(key) : a.byDefault);
-        it->setData(IdRole, a.id);
-        it->setData(ByteRole, a.byteId);
-        it->setData(ValueRole, a.byteValue);
-        it->setData(DefaultRole, a.byDefault);
-    }
-}
-
-void fillZones(QListWidget* list, const QList<ZoneItem>& zones)
-{
-    const QSet<QString> ticked = keys(list, true);
-    list->blockSignals(true);
-    list->clear();
-    for (const ZoneItem& z : zones)
-        checkItem(list, z.name, ticked.contains(z.code))->setData(IdRole, z.code);
-    list->blockSignals(false);
-}
-
 void fillFloorList(QListWidget* list, const QList<StaffFloor>& floors)
 {
     const QSet<QString> ticked = keys(list, true);
     list->clear();
     for (const StaffFloor& f : floors) {
-        QListWidgetItem* it = checkItem(list, f.name, ticked.contains(QString::number(f.floorId)));
+        QListWidgetItem* it = addItem(list, f.name, ticked.contains(QString::number(f.floorId)));
         it->setData(IdRole, f.floorId);
         it->setData(FloorRole, f.floor);
         it->setData(CodeRole, f.code);
@@ -134,51 +64,11 @@ void fillOfficeList(QListWidget* list, const QList<StaffOffice>& offices, const 
 {
     list->clear();
     for (const StaffOffice& o : offices) {
-        QListWidgetItem* it = checkItem(list, officeText(o), ticked.contains(QString::number(o.lockId)));
+        QListWidgetItem* it = addItem(list, officeText(o), ticked.contains(QString::number(o.lockId)));
         it->setData(IdRole, o.lockId);
         it->setData(CodeRole, o.lockNo);
         it->setData(NameRole, o.lockName);
     }
-}
-
-void setAll(QListWidget* list, const std::function<Qt::CheckState(QListWidgetItem*)>& f)
-{
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(f(list->item(i)));
-}
-
-Qt::CheckState inverted(QListWidgetItem* it)
-{
-    return it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
-}
-
-QListWidget* checkList(const char* name)
-{
-    auto* l = new QListWidget;
-    l->setObjectName(QLatin1String(name));
-    l->setFlow(QListView::LeftToRight);
-    l->setWrapping(true);
-    l->setResizeMode(QListView::Adjust);
-    l->setContextMenuPolicy(Qt::CustomContextMenu);
-    return l;
-}
-
-QTimeEdit* timePicker(const char* name, const QTime& t)
-{
-    auto* e = new QTimeEdit(t);
-    e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("HH:mm"));
-    return e;
-}
-
-QLineEdit* field(const char* name, bool readOnly, int maxLength = 0)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(readOnly);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
 }
 
 enum Page
@@ -276,9 +166,9 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
     fields->setColumnStretch(3, 1);
 
     // The kind's panel.
-    cl_floor = checkList("cl_floor");
-    cl_cleanfloor = checkList("cl_cleanfloor");
-    cl_office = checkList("cl_office");
+    cl_floor = newList("cl_floor");
+    cl_cleanfloor = newList("cl_cleanfloor");
+    cl_office = newList("cl_office");
     tv_department = new QTreeWidget;
     tv_department->setObjectName(QStringLiteral("tv_department"));
     tv_department->setColumnCount(3);
@@ -321,40 +211,14 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
     (new QVBoxLayout(pn_kind))->addWidget(m_pages);
 
     // Passages and lift floors with their zones and choice buttons.
-    cl_door = checkList("cl_door");
-    cl_doorzone = checkList("cl_doorzone");
-    cl_lift = checkList("cl_lift");
-    cl_liftzone = checkList("cl_liftzone");
+    cl_door = newList("cl_door");
+    cl_doorzone = newList("cl_doorzone");
+    cl_lift = newList("cl_lift");
+    cl_liftzone = newList("cl_liftzone");
     for (QListWidget* l : {cl_door, cl_doorzone, cl_lift, cl_liftzone, cl_floor, cl_cleanfloor, cl_office})
         l->viewport()->installEventFilter(this);
-    const auto accessPanel = [this](const char* name, QListWidget* list, QListWidget* zones) {
-        auto* box = new QGroupBox;
-        box->setObjectName(QLatin1String(name));
-        auto* v = new QVBoxLayout(box);
-        auto* bar = new QHBoxLayout;
-        const QList<std::function<void()>> actions{
-            [list] { setAll(list, [](QListWidgetItem*) { return Qt::Checked; }); },
-            [list] { setAll(list, inverted); },
-            [list] { setAll(list, [](QListWidgetItem*) { return Qt::Unchecked; }); },
-            [list] {
-                setAll(list, [](QListWidgetItem* it) {
-                    return it->data(DefaultRole).toBool() ? Qt::Checked : Qt::Unchecked;
-                });
-            }};
-        for (const auto& act : actions) {
-            auto* b = new QPushButton;
-            connect(b, &QPushButton::clicked, this, act);
-            bar->addWidget(b);
-            m_choiceButtons << b;
-        }
-        bar->addStretch();
-        v->addLayout(bar);
-        v->addWidget(list, 3);
-        v->addWidget(zones, 1);
-        return box;
-    };
-    pn_door = accessPanel("pn_door", cl_door, cl_doorzone);
-    pn_lift = accessPanel("pn_lift", cl_lift, cl_liftzone);
+    pn_door = accessPanel(this, "pn_door", cl_door, cl_doorzone, true, &m_choiceButtons);
+    pn_lift = accessPanel(this, "pn_lift", cl_lift, cl_liftzone, false, &m_choiceButtons);
 
     B_ISSUE = new QPushButton;
     B_ISSUE->setObjectName(QStringLiteral("B_ISSUE"));
@@ -409,10 +273,6 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
                        static_cast<QWidget*>(cl_office), static_cast<QWidget*>(tv_department)})
         connect(l, &QWidget::customContextMenuRequested, this,
                 [this, l](const QPoint& p) { listMenuRequested(l, p); });
-    connect(cl_doorzone, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem* it) { zoneTicked(it, true); });
-    connect(cl_liftzone, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem* it) { zoneTicked(it, false); });
 
     retranslateUi();
     fillAll();
@@ -598,37 +458,6 @@ void Tf_managecard::fillDepartments()
         it->setData(0, CountRole, count);
         it->setCheckState(0, counts.contains(d.zoneId) ? Qt::Checked : Qt::Unchecked);
     }
-}
-
-void Tf_managecard::layOutColumns(QListWidget* list)
-{
-    int longest = 0;
-    for (int i = 0; i < list->count(); ++i)
-        longest = qMax(longest, int(list->item(i)->text().size()));
-    const int columns = longest < 14 ? 3 : 2;
-    // Leave room for the spacing so that the last column still fits.
-    const int room = list->viewport()->width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 8;
-    const int width = qMax(60, room / columns);
-    const QSize grid(width, list->fontMetrics().height() + 8);
-    if (list->gridSize() == grid)
-        return;
-    list->setGridSize(grid);
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setSizeHint(grid);
-}
-
-void Tf_managecard::zoneTicked(QListWidgetItem* item, bool door)
-{
-    QList<int> members;
-    const QString code = item->data(IdRole).toString();
-    if (!(door ? DoorZoneMembers(code, &members) : LiftZoneMembers(code, &members))) {
-        MsgBox::error(QueryErrorText(), this);
-        return;
-    }
-    QListWidget* list = door ? cl_door : cl_lift;
-    for (int i = 0; i < list->count(); ++i)
-        if (members.contains(list->item(i)->data(IdRole).toInt()))
-            list->item(i)->setCheckState(item->checkState());
 }
 
 void Tf_managecard::listMenuRequested(QWidget* list, const QPoint& pos)

@@ -80,10 +80,8 @@ private:
     void fillOffices();
     void fillDepartments();
     void listMenuRequested(QWidget* list, const QPoint& pos);
-    void zoneTicked(QListWidgetItem* item, bool door);
     void clearInputs();
     void clearReadCard();
-    void layOutColumns(QListWidget* list);
 
     void B_ISSUEClick();
     void B_READClick();

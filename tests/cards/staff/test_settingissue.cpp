@@ -520,6 +520,28 @@ private slots:
         QCOMPARE(rig->scalar("SELECT LINKCARD FROM CardInfo WHERE CARDNO=?", {rig->cardNoOf(uid)}), 621);
     }
 
+    // The worker marks the target of an erase card once the card is written; when that update
+    // fails the operator is told and the erase card does not become valid.
+    void eraseTargetUpdateFailureIsShown()
+    {
+        if (rig->db.isPostgres())
+            QSKIP("the failing update is an SQLite trigger");
+        QVERIFY(MYDATA->ExecSql(
+            "INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,BEDNO,ERASENO) VALUES (660,4,1,1,300)"));
+        QVERIFY(
+            MYDATA->ExecSql("CREATE TRIGGER no_erase BEFORE UPDATE OF STATUS ON CardInfo WHEN NEW.STATUS=9 "
+                            "BEGIN SELECT RAISE(ABORT,'refused'); END"));
+        SettingInput in = input(CardType::Erase);
+        in.eraseByType = false;
+        in.targets << 660;
+        MsgBox::clearShown();
+        issue(in);
+        QVERIFY2(MsgBox::shownTexts().join('|').contains(UpdateErrorText()),
+                 qPrintable(MsgBox::shownTexts().join('|')));
+        QCOMPARE(rig->status(660), 1);
+        QCOMPARE(rig->scalar("SELECT COUNT(*) FROM CardInfo WHERE CARDTYPE=13 AND STATUS=1"), 0);
+    }
+
     void modifyAndCancelOnlyWhileValid()
     {
         const uint32_t uid = issue(input(CardType::Stop)).value(0);
