@@ -8,6 +8,7 @@
 #include "cards/encoder/VirtualPcscCard.h"
 #include "common/Clock.h"
 #include "common/HomeFolder.h"
+#include "common/OwnerFiles.h"
 #include "records/RecordDecode.h"
 #include "records/RecordTexts.h"
 
@@ -16,11 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
 #include <atomic>
 #include <csignal>
+#include <memory>
 
 using namespace EncoderResult;
 
@@ -130,6 +131,9 @@ struct Tool
     bool dbOpen = false;
     CardConfig cfg;
     QHash<int, uint16_t> codes;
+    // Held from reading a lock's memory until it is written back, so that attempts at the
+    // same lock from several processes all land in its memory and log.
+    std::unique_ptr<OwnerFiles::Lock> lockGuard;
 
     // The installation as the program registered it; without a database the defaults.
     bool loadInstallation(bool required, QString* error)
@@ -596,31 +600,36 @@ bool loadLock(Tool& t, const QCommandLineParser& p, LockModel* lock, QString* st
     }
     lock->setConfig(cfg);
     *statePath = lockStatePath(cfg, id);
-    QFile f(*statePath);
-    if (f.exists()) {
-        QJsonParseError pe;
-        const QJsonDocument doc =
-            f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll(), &pe) : QJsonDocument();
+    if (!OwnerFiles::ensureFolder(QFileInfo(*statePath).absolutePath(), error))
+        return false;
+    t.lockGuard = std::make_unique<OwnerFiles::Lock>(*statePath + QStringLiteral(".lock"));
+    if (!t.lockGuard->locked()) {
+        *error = t.lockGuard->error();
+        return false;
+    }
+    QByteArray data;
+    switch (OwnerFiles::read(*statePath, 64 * 1024 * 1024, &data, error)) {
+    case OwnerFiles::Read::Failed:
+        return false;
+    case OwnerFiles::Read::Missing:
+        break;
+    case OwnerFiles::Read::Ok: {
+        const QJsonDocument doc = QJsonDocument::fromJson(data);
         if (!doc.isObject()) {
             *error = QStringLiteral("the lock's memory %1 is damaged; move it away to start the lock afresh")
                          .arg(*statePath);
             return false;
         }
         lock->loadState(doc.object());
+        break;
+    }
     }
     return true;
 }
 
 bool saveLock(const LockModel& lock, const QString& path, QString* error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(lock.saveState()).toJson()) < 0 ||
-        !f.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    return OwnerFiles::write(path, QJsonDocument(lock.saveState()).toJson(), error);
 }
 
 bool atArg(const QCommandLineParser& p, QDateTime* at, QString* error)
@@ -644,8 +653,9 @@ int cmdOpenOrCollect(Tool& t, const QCommandLineParser& p, uint32_t uid, bool co
     QDateTime at;
     MifareCard card;
     LockModel lock;
-    if (!atArg(p, &at, &error) || !t.loadCard(uid, &card, &error) ||
-        !loadLock(t, p, &lock, &statePath, &error))
+    // The card is read under the lock's file lock: a staff card's records are written back too.
+    if (!atArg(p, &at, &error) || !loadLock(t, p, &lock, &statePath, &error) ||
+        !t.loadCard(uid, &card, &error))
         return fail(error);
     const QByteArray before = card.image();
     int status = 0;
@@ -842,13 +852,16 @@ int cmdFault(const QStringList& args)
 {
     VirtualEncoder enc(HomeFolder::path());
     const QString what = args.value(1);
+    QString error;
     if (what == QLatin1String("remove")) {
-        enc.failNextWrite();
+        if (!enc.failNextWrite(&error))
+            return fail(error);
         out << "the card will be taken off during the next write" << Qt::endl;
         return 0;
     }
     if (what == QLatin1String("clear")) {
-        enc.clearFaults();
+        if (!enc.clearFaults(&error))
+            return fail(error);
         out << "no fault pending" << Qt::endl;
         return 0;
     }
@@ -860,7 +873,8 @@ int cmdFault(const QStringList& args)
         const uint32_t code = text.toUInt(&ok, 16);
         if (!ok || text.size() > 8)
             return fail(QStringLiteral("'%1' is not a result code (hex, up to 8 digits)").arg(args.value(2)));
-        enc.failNextOperation(code);
+        if (!enc.failNextOperation(code, &error))
+            return fail(error);
         out << "the next card operation answers "
             << QString::number(code, 16).toUpper().rightJustified(8, '0') << Qt::endl;
         return 0;

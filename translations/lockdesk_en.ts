@@ -626,6 +626,10 @@ Create a new database?</translation>
         <source>打开文件%1失败！</source>
         <translation>Opening the file %1 failed!</translation>
     </message>
+    <message>
+        <source>数据库文件 %1 是只读的：无法保存修改。</source>
+        <translation>The database file %1 is read-only: changes cannot be saved.</translation>
+    </message>
 </context>
 <context>
     <name>EncoderDevice</name>

@@ -1,4 +1,5 @@
 #include "common/HomeFolder.h"
+#include "common/OwnerFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,10 @@ QString HomeFolder::resolve(const QStringList& arguments)
     return QDir(base + QLatin1String("/LockDesk")).absolutePath();
 }
 
-void HomeFolder::set(const QString& path) { g_home = QDir(path).absolutePath(); }
+void HomeFolder::set(const QString& path)
+{
+    g_home = QDir(path).absolutePath();
+}
 
 QString HomeFolder::path()
 {
@@ -36,18 +40,36 @@ QString HomeFolder::path()
     return g_home;
 }
 
-QString HomeFolder::file(const QString& name) { return path() + QLatin1Char('/') + name; }
+QString HomeFolder::file(const QString& name)
+{
+    return path() + QLatin1Char('/') + name;
+}
 
 bool HomeFolder::ensureExists(QString* error)
 {
     QDir d(path());
-    if (d.exists())
+    if (d.exists()) {
+        tighten();
         return true;
-    if (!QDir().mkpath(path())) {
+    }
+    if (!OwnerFiles::ensureFolder(path())) {
         if (error)
             *error = path();
         return false;
     }
-    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
+}
+
+void HomeFolder::tighten()
+{
+    const QString home = path();
+    if (OwnerFiles::restrictToOwner(home)) {
+        OwnerFiles::restrictTree(home); // it was open to others: everything in it
+        return;
+    }
+    for (const char* folder : {"cards", "locks", "backup", "Web", "Excel"})
+        if (OwnerFiles::restrictToOwner(file(QLatin1String(folder))))
+            OwnerFiles::restrictTree(file(QLatin1String(folder)));
+    for (const char* name : {"LockData.db", "LockData.db-wal", "LockData.db-shm", "SQL.ini", "reader"})
+        OwnerFiles::restrictToOwner(file(QLatin1String(name)));
 }

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace {
 ConnectHooks g_hooks;
 
@@ -65,6 +67,12 @@ bool openSqlite()
         if (!CreateSqliteDatabase(file, &err))
             return fail(connectError(err));
     }
+    // Opening writes (the journal mode), and a session on a file that cannot take changes
+    // would lose every card it issues: say so before anything is done.
+    if (!(QFile::permissions(file) & QFileDevice::WriteOwner) ||
+        ::access(QFile::encodeName(file).constData(), W_OK) != 0)
+        return fail(connectError(
+            Text::tr("数据库文件 %1 是只读的：无法保存修改。").arg(QDir::toNativeSeparators(file))));
     if (!MYDATA->OpenSqlite(file, true))
         return fail(ConnectErrorText());
     LocalSettings::RestrictToOwner(file);

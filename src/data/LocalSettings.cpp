@@ -1,4 +1,5 @@
 #include "data/LocalSettings.h"
+#include "common/OwnerFiles.h"
 
 #include "common/HomeFolder.h"
 
@@ -9,8 +10,14 @@
 namespace {
 int g_kindOverride = 0;
 
-QString sqlIni() { return HomeFolder::file(QStringLiteral("SQL.ini")); }
-QString programIni() { return HomeFolder::file(QStringLiteral("LockDesk.ini")); }
+QString sqlIni()
+{
+    return HomeFolder::file(QStringLiteral("SQL.ini"));
+}
+QString programIni()
+{
+    return HomeFolder::file(QStringLiteral("LockDesk.ini"));
+}
 
 QVariant read(const QString& file, const QString& key, const QVariant& fallback)
 {
@@ -29,9 +36,15 @@ int LocalSettings::DatabaseKind()
     return kind == 2 ? 2 : 1;
 }
 
-void LocalSettings::SetDatabaseKind(int kind) { g_kindOverride = kind; }
+void LocalSettings::SetDatabaseKind(int kind)
+{
+    g_kindOverride = kind;
+}
 
-QString LocalSettings::Server() { return read(sqlIni(), QStringLiteral("MSSQL/Server"), QString()).toString().trimmed(); }
+QString LocalSettings::Server()
+{
+    return read(sqlIni(), QStringLiteral("MSSQL/Server"), QString()).toString().trimmed();
+}
 
 bool LocalSettings::WriteServer(const QString& server)
 {
@@ -46,7 +59,10 @@ bool LocalSettings::WriteServer(const QString& server)
     return true;
 }
 
-QString LocalSettings::DatabaseUser() { return QStringLiteral("LockUser"); }
+QString LocalSettings::DatabaseUser()
+{
+    return QStringLiteral("LockUser");
+}
 
 QString LocalSettings::DatabasePassword()
 {
@@ -113,6 +129,5 @@ bool LocalSettings::FilesReadable(QString* badFile)
 
 void LocalSettings::RestrictToOwner(const QString& file)
 {
-    if (QFileInfo::exists(file))
-        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    OwnerFiles::restrictToOwner(file);
 }

@@ -10,10 +10,10 @@
 //                [MSSQL] Password               (database password, default 9273; owner-only file)
 namespace LocalSettings {
 int DatabaseKind();
-void SetDatabaseKind(int kind);           // overrides the file (tests, --database-kind)
-QString Server();                         // empty when not configured
-bool WriteServer(const QString& server);  // also makes SQL.ini owner-only
-QString DatabaseUser();                   // LockUser
+void SetDatabaseKind(int kind);          // overrides the file (tests, --database-kind)
+QString Server();                        // empty when not configured
+bool WriteServer(const QString& server); // also makes SQL.ini owner-only
+QString DatabaseUser();                  // LockUser
 QString DatabasePassword();
 QString InitialAdminPassword();
 QString BroadcastAddress();
@@ -22,5 +22,6 @@ QString EncoderReader();                  // empty: the first reader pcscd repor
 bool WriteEncoder(const QString& kind, const QString& reader);
 // False when an existing settings file cannot be read or parsed; names the file.
 bool FilesReadable(QString* badFile);
+// Takes group and other rights away; never adds a right (a read-only file stays read-only).
 void RestrictToOwner(const QString& file);
 } // namespace LocalSettings

@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +21,12 @@ QByteArray digest(const QString& file)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+int mode(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
 void writeFile(const QString& file, const QByteArray& bytes)
@@ -133,6 +140,41 @@ private slots:
         }
         QSqlDatabase::removeDatabase("holder");
         QVERIFY(ConnectDatabase());
+    }
+
+    void readOnlyDatabaseIsReportedAndKeepsItsRights()
+    {
+        QVERIFY(ConnectDatabase());
+        m_db->Close();
+        const QString file = m_home->filePath("LockData.db");
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+        const QByteArray before = digest(file);
+        Feedback::clearRecorded();
+        QVERIFY(!ConnectDatabase());
+        QVERIFY2(Feedback::recorded().last().contains(QString::fromUtf8("是只读的：无法保存修改")),
+                 qPrintable(Feedback::recorded().last()));
+        QCOMPARE(mode(file), 0400);
+        QCOMPARE(digest(file), before);
+        QVERIFY(!QFile::exists(file + "-wal"));
+    }
+
+    void homeOpenToOthersIsTightened()
+    {
+        // A home an older version or another tool left open: card images carry keys.
+        QVERIFY(ConnectDatabase());
+        m_db->Close();
+        const QString home = m_home->path();
+        QVERIFY(QDir(home).mkpath("cards"));
+        writeFile(home + "/cards/0000AB01.mfd", QByteArray(4096, '\0'));
+        QCOMPARE(::chmod(QFile::encodeName(home).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(home + "/cards").constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(home + "/cards/0000AB01.mfd").constData(), 0644), 0);
+        QCOMPARE(::chmod(QFile::encodeName(home + "/LockData.db").constData(), 0664), 0);
+        QVERIFY(ConnectDatabase());
+        QCOMPARE(mode(home), 0700);
+        QCOMPARE(mode(home + "/cards"), 0700);
+        QCOMPARE(mode(home + "/cards/0000AB01.mfd"), 0600);
+        QCOMPARE(mode(home + "/LockData.db"), 0600);
     }
 
     void homeFolderThatCannotBeCreated()

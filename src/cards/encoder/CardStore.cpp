@@ -1,10 +1,11 @@
 #include "cards/encoder/CardStore.h"
+#include "common/OwnerFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 CardStore::CardStore(const QString& home) : m_home(QDir(home).absolutePath()) {}
 
@@ -36,23 +37,37 @@ QString CardStore::uidText(uint32_t uid)
 
 bool CardStore::exists(uint32_t uid) const
 {
-    return QFile::exists(cardPath(uid));
+    QFileInfo f(cardPath(uid));
+    return f.exists() || f.isSymLink();
+}
+
+bool CardStore::cardsFolder(QString* error) const
+{
+    bool missing = false;
+    return OwnerFiles::isRealFolder(cardsDir(), error, &missing) || missing;
 }
 
 CardStore::Load CardStore::load(uint32_t uid, MifareCard* card, QString* error) const
 {
-    QFile f(cardPath(uid));
-    if (!f.exists()) {
+    QByteArray data;
+    QString why;
+    if (!cardsFolder(&why)) {
+        if (error)
+            *error = QStringLiteral("card %1 cannot be opened: %2").arg(uidText(uid), why);
+        return Corrupt;
+    }
+    switch (OwnerFiles::read(cardPath(uid), MifareCard::Size + 1, &data, &why)) {
+    case OwnerFiles::Read::Missing:
         if (error)
             *error = QStringLiteral("card %1 does not exist").arg(uidText(uid));
         return Missing;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
+    case OwnerFiles::Read::Failed:
         if (error)
-            *error = QStringLiteral("card %1 cannot be opened: %2").arg(uidText(uid), f.errorString());
+            *error = QStringLiteral("card %1 cannot be opened: %2").arg(uidText(uid), why);
         return Corrupt;
+    case OwnerFiles::Read::Ok:
+        break;
     }
-    const QByteArray data = f.read(MifareCard::Size + 1);
     const MifareCard c = MifareCard::fromImage(data);
     if (c.isNull()) {
         if (error)
@@ -75,13 +90,13 @@ CardStore::Load CardStore::load(uint32_t uid, MifareCard* card, QString* error) 
 
 bool CardStore::writeAtomically(const QString& path, const QByteArray& data, QString* error) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+    // The home itself may be a link the user made; what lies under it may not.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (folder == m_home && QFileInfo(m_home).isDir())
+        OwnerFiles::restrictToOwner(m_home);
+    else if (!OwnerFiles::ensureFolder(folder, error))
         return false;
-    }
-    return true;
+    return OwnerFiles::write(path, data, error);
 }
 
 bool CardStore::save(const MifareCard& card, QString* error) const
@@ -91,17 +106,14 @@ bool CardStore::save(const MifareCard& card, QString* error) const
             *error = QStringLiteral("no card image to save");
         return false;
     }
-    if (!QDir().mkpath(cardsDir())) {
-        if (error)
-            *error = QStringLiteral("cannot create %1").arg(cardsDir());
-        return false;
-    }
     return writeAtomically(cardPath(card.uid()), card.image(), error);
 }
 
 QList<uint32_t> CardStore::list() const
 {
     QList<uint32_t> out;
+    if (!cardsFolder())
+        return out;
     const QStringList names = QDir(cardsDir()).entryList({QStringLiteral("*.mfd")}, QDir::Files, QDir::Name);
     for (const QString& n : names) {
         uint32_t uid = 0;
@@ -132,15 +144,19 @@ bool CardStore::createBlank(uint32_t* uid, QString* error) const
 
 CardStore::Reader CardStore::reader(uint32_t* uid, QString* error) const
 {
-    QFile f(m_home + QStringLiteral("/reader"));
-    if (!f.exists())
+    QByteArray data;
+    QString why;
+    switch (OwnerFiles::read(m_home + QStringLiteral("/reader"), 64, &data, &why)) {
+    case OwnerFiles::Read::Missing:
         return NoCard;
-    if (!f.open(QIODevice::ReadOnly)) {
+    case OwnerFiles::Read::Failed:
         if (error)
-            *error = QStringLiteral("reader file cannot be read: %1").arg(f.errorString());
+            *error = QStringLiteral("reader file cannot be read: %1").arg(why);
         return BadReaderFile;
+    case OwnerFiles::Read::Ok:
+        break;
     }
-    const QString text = QString::fromLatin1(f.read(64)).trimmed();
+    const QString text = QString::fromLatin1(data).trimmed();
     if (text.isEmpty())
         return NoCard;
     uint32_t u = 0;
@@ -161,18 +177,14 @@ bool CardStore::putOnReader(uint32_t uid, QString* error) const
             *error = QStringLiteral("card %1 does not exist").arg(uidText(uid));
         return false;
     }
-    if (!QDir().mkpath(m_home)) {
-        if (error)
-            *error = QStringLiteral("cannot create %1").arg(m_home);
-        return false;
-    }
     return writeAtomically(m_home + QStringLiteral("/reader"), uidText(uid).toLatin1() + '\n', error);
 }
 
 bool CardStore::takeOffReader(QString* error) const
 {
     const QString p = m_home + QStringLiteral("/reader");
-    if (!QFile::exists(p))
+    const QFileInfo f(p);
+    if (!f.exists() && !f.isSymLink())
         return true;
     return writeAtomically(p, QByteArray(), error);
 }

@@ -8,7 +8,8 @@
 // 8 upper-case hex digits) and <home>/reader, which names the card on the reader (empty or
 // absent: none). A UID only ever becomes a file name after it was parsed as 8 hex digits.
 // Images are written to a new file and renamed over the old one, so a card is never left
-// half-written.
+// half-written. Card images carry the sector keys: files and folder are owner-only, and a
+// link or FIFO in place of a card, the reader file or cards/ is refused, never followed.
 class CardStore
 {
 public:
@@ -49,5 +50,6 @@ public:
 
 private:
     QString m_home;
+    bool cardsFolder(QString* error = nullptr) const; // missing, or a real folder
     bool writeAtomically(const QString& path, const QByteArray& data, QString* error) const;
 };

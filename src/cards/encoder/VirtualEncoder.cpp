@@ -1,9 +1,8 @@
 #include "cards/encoder/VirtualEncoder.h"
+#include "common/OwnerFiles.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcEncoder, "lockdesk.encoder")
 
@@ -72,37 +71,42 @@ static QString faultPath(const CardStore& s)
     return s.home() + QStringLiteral("/encoder-fault");
 }
 
-static void writeFault(const CardStore& s, const QByteArray& text)
+// A fault is meant for a program working in this home: a missing home is an error, not a
+// folder to create.
+static bool writeFault(const CardStore& s, const QByteArray& text, QString* error)
 {
-    QSaveFile f(faultPath(s));
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(text);
-        f.commit();
-    }
+    return OwnerFiles::isRealFolder(s.home(), error) && OwnerFiles::write(faultPath(s), text, error);
 }
 
-void VirtualEncoder::failNextWrite()
+bool VirtualEncoder::failNextWrite(QString* error)
 {
-    writeFault(m_store, "remove\n");
+    return writeFault(m_store, "remove\n", error);
 }
 
-void VirtualEncoder::failNextOperation(uint32_t code)
+bool VirtualEncoder::failNextOperation(uint32_t code, QString* error)
 {
-    writeFault(m_store, "code " + hex8(code).toLatin1() + "\n");
+    return writeFault(m_store, "code " + hex8(code).toLatin1() + "\n", error);
 }
 
-void VirtualEncoder::clearFaults()
+bool VirtualEncoder::clearFaults(QString* error)
 {
-    QFile::remove(faultPath(m_store));
+    return OwnerFiles::remove(faultPath(m_store), error);
 }
 
 VirtualEncoder::Fault VirtualEncoder::takeFault(uint32_t* code)
 {
-    QFile f(faultPath(m_store));
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    QByteArray data;
+    QString error;
+    switch (OwnerFiles::read(faultPath(m_store), 64, &data, &error)) {
+    case OwnerFiles::Read::Missing:
         return Fault::None;
-    const QString text = QString::fromLatin1(f.read(64)).trimmed();
-    f.close();
+    case OwnerFiles::Read::Failed:
+        say(QStringLiteral("读卡器: %1").arg(error));
+        return Fault::None;
+    case OwnerFiles::Read::Ok:
+        break;
+    }
+    const QString text = QString::fromLatin1(data).trimmed();
     if (text == QLatin1String("remove"))
         return Fault::Remove;
     bool ok = false;
@@ -110,7 +114,7 @@ VirtualEncoder::Fault VirtualEncoder::takeFault(uint32_t* code)
         *code = text.mid(5).trimmed().toUInt(&ok, 16);
     if (ok)
         return Fault::Code;
-    QFile::remove(faultPath(m_store));
+    OwnerFiles::remove(faultPath(m_store));
     say(QStringLiteral("读卡器: ignored a fault file that is neither \"remove\" nor \"code XXXXXXXX\""));
     return Fault::None;
 }
@@ -120,13 +124,13 @@ bool VirtualEncoder::faulted(bool writes, uint32_t* rc)
     uint32_t code = 0;
     const Fault f = takeFault(&code);
     if (f == Fault::Code) {
-        QFile::remove(faultPath(m_store));
+        OwnerFiles::remove(faultPath(m_store));
         say(QStringLiteral("读卡器: injected result %1").arg(hex8(code)));
         *rc = code;
         return true;
     }
     if (f == Fault::Remove && writes) {
-        QFile::remove(faultPath(m_store));
+        OwnerFiles::remove(faultPath(m_store));
         m_store.takeOffReader();
         say(QStringLiteral("读卡器: card taken off during the write; the card is unchanged"));
         *rc = RemovedCard;

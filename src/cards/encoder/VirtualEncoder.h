@@ -36,9 +36,10 @@ public:
     bool putCard(uint32_t uid);
     void takeCard();
     uint32_t cardOnReader() const; // 0 = none
-    void failNextWrite();
-    void failNextOperation(uint32_t code);
-    void clearFaults();
+    // False (with the reason) when the fault file cannot be written, or removed.
+    bool failNextWrite(QString* error = nullptr);
+    bool failNextOperation(uint32_t code, QString* error = nullptr);
+    bool clearFaults(QString* error = nullptr);
 
     // --- the encoder calls ---
     uint32_t StartSCard(const QString& port, int model) override;

@@ -2,11 +2,17 @@
 #include "cards/encoder/CardRecords.h"
 #include "cards/encoder/VirtualEncoder.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // lockcard end to end: a home folder with a small register, cards written by the virtual
 // encoder as the program writes them, and the tool run as support staff would run it.
@@ -21,10 +27,11 @@ private:
         int status = -1;
         QString out, err;
     };
-    Run lockcard(const QStringList& args)
+    Run lockcard(const QStringList& args, const QString& home = QString())
     {
         QProcess p;
-        p.start(QStringLiteral(LOCKCARD_PATH), QStringList{"--home", m_home.path()} + args);
+        p.start(QStringLiteral(LOCKCARD_PATH),
+                QStringList{"--home", home.isEmpty() ? m_home.path() : home} + args);
         Run r;
         if (!p.waitForFinished(20000))
             return r;
@@ -40,6 +47,22 @@ private:
         return uid && m_enc->IssueKey("0", a, &id) == 0 ? uid : 0;
     }
     static QString hex(uint32_t uid) { return CardStore::uidText(uid); }
+    static int mode(const QString& path)
+    {
+        struct stat st;
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    }
+    // A second home with the same register and a guest card for lock 101 on its reader.
+    uint32_t homeWithGuestCard(const QTemporaryDir& home)
+    {
+        if (!QFile::copy(m_home.filePath("LockData.db"), home.filePath("LockData.db")))
+            return 0;
+        VirtualEncoder enc(home.path());
+        enc.setConfig(m_enc->config());
+        const uint32_t uid = enc.putNewBlankCard();
+        uint32_t id = 0;
+        return uid && enc.IssueKey("0", Fx::guest(900, {101}, QDateTime(), QDateTime()), &id) == 0 ? uid : 0;
+    }
 
 private slots:
     void initTestCase();
@@ -51,6 +74,11 @@ private slots:
     void badInput_data();
     void badInput();
     void faultForTheProgram();
+    void faultNeedsTheHome();
+    void filesAreOwnerOnly();
+    void linksAndFifosRefused_data();
+    void linksAndFifosRefused();
+    void concurrentOpensAllLogged();
 };
 
 void TestLockcard::initTestCase()
@@ -193,7 +221,8 @@ void TestLockcard::eventsDoorsAndNormallyOpen()
         0);
     r = lockcard({"show", hex(staff)});
     QVERIFY2(r.out.contains("2026-05-02 09:10:00  门锁 0102 (lock 102)  进入常开"), qPrintable(r.out));
-    QVERIFY2(r.out.contains("2026-05-02 09:00:00  通道 P1-2 (passage byte 0 bit 2, door 2)"), qPrintable(r.out));
+    QVERIFY2(r.out.contains("2026-05-02 09:00:00  通道 P1-2 (passage byte 0 bit 2, door 2)"),
+             qPrintable(r.out));
     QVERIFY(r.out.contains("3 records, newest first"));
 
     Encoder::IssueArgs d = Fx::card(15, 2, 13107, QDateTime(), QDateTime());
@@ -269,6 +298,125 @@ void TestLockcard::faultForTheProgram()
     QCOMPARE(r.status, 0);
     QVERIFY(r.err.contains("8 hex digits"));
     QVERIFY(!r.out.contains(" * "));
+}
+
+void TestLockcard::faultNeedsTheHome()
+{
+    // A fault for a program that is not there: a mistyped home fails, and is not created.
+    const QString missing = m_home.filePath("no-such-home");
+    for (const QStringList& args :
+         {QStringList{"fault", "remove"}, QStringList{"fault", "code", "FFFF000D"}}) {
+        const Run r = lockcard(args, missing);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("does not exist"), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+    if (::geteuid() == 0)
+        return; // root writes into read-only folders
+    QTemporaryDir ro;
+    QVERIFY(QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const Run r = lockcard({"fault", "remove"}, ro.path());
+    QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("cannot write"), qPrintable(r.err));
+}
+
+void TestLockcard::filesAreOwnerOnly()
+{
+    // Card images carry the sector keys: owner-only whatever the umask; an old home that
+    // was open to others is tightened by the next write.
+    QTemporaryDir home;
+    QVERIFY(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                   QFile::ExeOther));
+    const uint32_t uid = homeWithGuestCard(home);
+    QVERIFY(uid);
+    QCOMPARE(lockcard({"open", hex(uid), "--lock", "101"}, home.path()).status, 0);
+    QCOMPARE(lockcard({"fault", "remove"}, home.path()).status, 0);
+    QCOMPARE(mode(home.path()), 0700);
+    QCOMPARE(mode(home.filePath("cards")), 0700);
+    QCOMPARE(mode(home.filePath("cards/" + hex(uid) + ".mfd")), 0600);
+    QCOMPARE(mode(home.filePath("reader")), 0600);
+    QCOMPARE(mode(home.filePath("locks")), 0700);
+    QCOMPARE(mode(home.filePath("locks/lock-101.json")), 0600);
+    QCOMPARE(mode(home.filePath("encoder-fault")), 0600);
+    // A file the owner made read-only stays read-only when it is replaced.
+    QVERIFY(QFile::setPermissions(home.filePath("locks/lock-101.json"), QFile::ReadOwner));
+    QCOMPARE(lockcard({"open", hex(uid), "--lock", "101"}, home.path()).status, 0);
+    QCOMPARE(mode(home.filePath("locks/lock-101.json")), 0400);
+}
+
+void TestLockcard::linksAndFifosRefused_data()
+{
+    QTest::addColumn<QString>("path"); // in the home, replaced by a link out of it or a FIFO
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("reader link") << "reader" << false << "list" << 0 << "symbolic link";
+    QTest::newRow("reader FIFO") << "reader" << true << "list" << 0 << "FIFO";
+    QTest::newRow("card link") << "cards/%1.mfd" << false << "show" << 2 << "symbolic link";
+    QTest::newRow("card FIFO") << "cards/%1.mfd" << true << "show" << 2 << "FIFO";
+    QTest::newRow("cards folder link") << "cards" << false << "show" << 2 << "symbolic link";
+    QTest::newRow("lock memory link") << "locks/lock-101.json" << false << "open" << 2 << "symbolic link";
+    QTest::newRow("lock memory FIFO") << "locks/lock-101.json" << true << "open" << 2 << "FIFO";
+    QTest::newRow("locks folder link") << "locks" << false << "open" << 2 << "symbolic link";
+}
+
+void TestLockcard::linksAndFifosRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, fifo);
+    QFETCH(QString, command);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QTemporaryDir home, outside;
+    const uint32_t uid = homeWithGuestCard(home);
+    QVERIFY(uid);
+    QCOMPARE(lockcard({"open", hex(uid), "--lock", "101"}, home.path()).status, 0); // locks/ exists
+    const QString inside = home.filePath(QString(path).replace("%1", hex(uid)));
+    // What the link points at: a copy of the real thing, so that following it would work.
+    const QString target = outside.filePath("target");
+    if (QFileInfo(inside).isDir())
+        QVERIFY(QDir().rename(inside, target));
+    else
+        QVERIFY(QFile::rename(inside, target));
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(inside).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(target, inside));
+    const QStringList args = command == "list"   ? QStringList{"list"}
+                             : command == "show" ? QStringList{"show", hex(uid)}
+                                                 : QStringList{"open", hex(uid), "--lock", "101"};
+    const Run r = lockcard(args, home.path()); // a FIFO must not make it wait
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!r.out.contains(" * ")); // the reader names no card then
+    if (path == "locks/lock-101.json" && !fifo) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(f.readAll()).object().value("log").toArray().size(), 1);
+    }
+}
+
+void TestLockcard::concurrentOpensAllLogged()
+{
+    QTemporaryDir home;
+    const uint32_t uid = homeWithGuestCard(home);
+    QVERIFY(uid);
+    const int n = 20;
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < n; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(QStringLiteral(LOCKCARD_PATH),
+                           {"--home", home.path(), "open", hex(uid), "--lock", "101"});
+    }
+    for (auto& p : runs) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+    const Run r = lockcard({"state", "--lock", "101"}, home.path());
+    QVERIFY2(r.out.contains(QStringLiteral("Log:            %1 entries").arg(n)), qPrintable(r.out));
 }
 
 QTEST_GUILESS_MAIN(TestLockcard)
