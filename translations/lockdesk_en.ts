@@ -755,6 +755,13 @@ Create a new database?</translation>
     </message>
 </context>
 <context>
+    <name>Login</name>
+    <message>
+        <source>密码不能只由空格组成。</source>
+        <translation>A password cannot consist of blanks only.</translation>
+    </message>
+</context>
+<context>
     <name>Maintenance</name>
     <message>
         <source>版本记录不正确！</source>
@@ -896,6 +903,17 @@ Create a new database?</translation>
     <message>
         <source>连接数据库失败！</source>
         <translation>Connecting to the database failed!</translation>
+    </message>
+</context>
+<context>
+    <name>PropertyStore</name>
+    <message>
+        <source>%1栋%2楼</source>
+        <translation>Building %1 Floor %2</translation>
+    </message>
+    <message>
+        <source>%1楼</source>
+        <translation>Floor %1</translation>
     </message>
 </context>
 <context>
@@ -2234,6 +2252,10 @@ Create a new database?</translation>
         <source>引用卡</source>
         <translation>Reference card</translation>
     </message>
+    <message>
+        <source>自动注销客人卡失败！%1</source>
+        <translation>The automatic erase of guest cards failed! %1</translation>
+    </message>
 </context>
 <context>
     <name>TF_Parameter</name>
@@ -3254,6 +3276,16 @@ Create the system database again?</translation>
     <message>
         <source>数据库未连接</source>
         <translation>The database is not connected</translation>
+    </message>
+    <message>
+        <source>%1 不是本程序的数据库。</source>
+        <translation>%1 is not a LockDesk database.</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 已损坏，请从备份恢复：
+%2</source>
+        <translation>The database file %1 is damaged; restore it from a backup:
+%2</translation>
     </message>
 </context>
 <context>
@@ -5802,6 +5834,41 @@ Create the system database again?</translation>
     <message>
         <source>楼层 %1 不存在！</source>
         <translation>Floor %1 does not exist!</translation>
+    </message>
+</context>
+<context>
+    <name>VirtualEncoder</name>
+    <message>
+        <source>读卡器: %1</source>
+        <translation>Reader: %1</translation>
+    </message>
+    <message>
+        <source>嘀</source>
+        <translation>Beep</translation>
+    </message>
+    <message>
+        <source>红灯 嘀—嘀 失败</source>
+        <translation>Red light, beep—beep: failed</translation>
+    </message>
+    <message>
+        <source>绿灯 设备就绪</source>
+        <translation>Green light: device ready</translation>
+    </message>
+    <message>
+        <source>绿灯 嘀 成功</source>
+        <translation>Green light, beep: done</translation>
+    </message>
+    <message>
+        <source>黄灯 嘀嘀 请确认</source>
+        <translation>Yellow light, beep beep: please confirm</translation>
+    </message>
+    <message>
+        <source>红灯 嘀嘀嘀 出错，请重试</source>
+        <translation>Red light, beep beep beep: error, please try again</translation>
+    </message>
+    <message>
+        <source>嘀 (%1)</source>
+        <translation>Beep (%1)</translation>
     </message>
 </context>
 </TS>

@@ -33,13 +33,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+bool ScreenLargeEnough(const QSize& size, qreal devicePixelRatio)
+{
+    // Qt gives the size in device-independent pixels: 1920 x 1080 at 200 % is 960 x 540.
+    return qRound(size.width() * devicePixelRatio) >= 1024 && qRound(size.height() * devicePixelRatio) >= 768;
+}
+
 bool CheckScreen()
 {
     const QScreen* s = QGuiApplication::primaryScreen();
-    if (!s)
-        return false;
-    const QSize size = s->size();
-    return size.width() >= 1024 && size.height() >= 768;
+    return s && ScreenLargeEnough(s->size(), s->devicePixelRatio());
 }
 
 void InstallWindowFeedback()

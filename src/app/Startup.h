@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 #include <QStringList>
 
 class QApplication;
@@ -6,6 +7,8 @@ class QApplication;
 // The start-up sequence, from the screen check to the main window. Returns the exit code.
 int RunLockDesk(QApplication& app);
 
+// At least 1024 x 768 physical pixels, whatever the scaling.
 bool CheckScreen();
+bool ScreenLargeEnough(const QSize& size, qreal devicePixelRatio);
 // Installs the message box and wait window as the logic layer's feedback.
 void InstallWindowFeedback();

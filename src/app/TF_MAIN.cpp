@@ -658,7 +658,10 @@ void TF_MAIN::ApplyAutoErase()
 void TF_MAIN::AutoEraseTimerTimer()
 {
     m_autoErase.stop();
-    const QList<qint64> cards = AutoEraseExpiredGuestCards(CurrentSession().fullName);
+    QString failure;
+    const QList<qint64> cards = AutoEraseExpiredGuestCards(CurrentSession().fullName, &failure);
+    if (!failure.isEmpty())
+        statusBar()->showMessage(tr("自动注销客人卡失败！%1").arg(failure));
     for (qint64 card : cards)
         PostDataChanged(Msg::GuestCardErased, card);
     if (AutoEraseEnabled)

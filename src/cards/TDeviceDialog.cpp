@@ -85,8 +85,12 @@ void TDeviceDialog::B_CancelClick()
 
 void TDeviceDialog::reject()
 {
-    if (m_busy)
+    // Esc while a job runs is the cancel button (while it may be pressed), never a close.
+    if (m_busy) {
+        if (m_cancel && m_cancel->isEnabled())
+            B_CancelClick();
         return;
+    }
     QDialog::reject();
 }
 

@@ -148,7 +148,8 @@ void TF_CardParameter::FormShow()
         key = q.str(QStringLiteral("KEYSTR")).trimmed();
         flag = q.toInt(QStringLiteral("KEYFLAG"));
     }
-    ui->CB_CARDSEC1->setCurrentIndex(section >= 0 && section <= 15 ? section : 0);
+    // "默认扇区" stands for sector 9 (what it saves): shown chosen again, not as "9".
+    ui->CB_CARDSEC1->setCurrentIndex(section >= 1 && section <= 15 && section != 9 ? section : 0);
     ui->cb_key->setEditText(key.isEmpty() ? PresetKeys().first() : key);
     ui->cb_keyflag->setCurrentIndex(flag == KeyB ? 1 : 0);
     fillReaders();

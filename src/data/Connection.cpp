@@ -2,6 +2,7 @@
 
 #include "common/Feedback.h"
 #include "common/HomeFolder.h"
+#include "common/OwnerFiles.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/LocalSettings.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 #include <unistd.h>
 
@@ -55,6 +57,11 @@ bool openSqlite()
     if (!HomeFolder::ensureExists(&err))
         return fail(connectError(Text::tr("无法建立文件夹 %1").arg(err)));
     const QString file = HomeFolder::file(QStringLiteral("LockData.db"));
+    // Two programs starting together on a new home: the second waits here, then finds the
+    // database the first one made.
+    OwnerFiles::Lock creating(StartLockFile(file));
+    if (!creating.locked())
+        return fail(connectError(creating.error()));
     if (!QFileInfo::exists(file)) {
         if (homeHasProgramFiles()) {
             Feedback::hideWait();
@@ -103,12 +110,23 @@ void SetConnectHooks(const ConnectHooks& hooks)
     g_hooks = hooks;
 }
 
+QString StartLockFile(const QString& file)
+{
+    return file + QStringLiteral(".lock");
+}
+
 bool CreateSqliteDatabase(const QString& file, QString* error)
 {
-    const QString tmp = file + QStringLiteral(".new");
-    QFile::remove(tmp);
-    QFile::remove(tmp + QStringLiteral("-wal"));
-    QFile::remove(tmp + QStringLiteral("-shm"));
+    // A name of its own, so that nobody else's half-built file is ever renamed into place.
+    QByteArray name = QFile::encodeName(file + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        if (error)
+            *error = QDir::toNativeSeparators(file);
+        return false;
+    }
+    ::close(fd);
+    const QString tmp = QFile::decodeName(name);
     bool ok = false;
     {
         TMYDATA db(QStringLiteral("CREATE_DB"));
@@ -131,7 +149,7 @@ bool CreateSqliteDatabase(const QString& file, QString* error)
     }
     if (ok) {
         LocalSettings::RestrictToOwner(tmp);
-        ok = QFile::rename(tmp, file);
+        ok = QFile::rename(tmp, file); // never over an existing file
         if (!ok && error)
             *error = QDir::toNativeSeparators(file);
     }
@@ -154,9 +172,31 @@ bool ConnectDatabase()
     const bool opened = LocalSettings::DatabaseKind() == 2 ? openPostgres() : openSqlite();
     if (!opened)
         return false;
-    if (!UpgradeSchema())
-        return false;
-    if (MYDATA->OpenQuery(MYDATA->QPARA, QStringLiteral("SELECT * FROM SysPara")) < 0)
-        return fail(QueryErrorText());
-    return EnsureDefaultRows();
+    return PrepareOpenedDatabase();
+}
+
+bool PrepareOpenedDatabase()
+{
+    // Stations starting together on a new database take turns: one fills in the version and
+    // the default rows (SysPara with the hotel's identity among them), the others find them.
+    TMYDATA* db = MYDATA;
+    std::unique_ptr<OwnerFiles::Lock> fileLock;
+    constexpr int StartLockClass = 0x4C45; // advisory lock classes: 0x4C44 card writes
+    if (db->IsPostgres()) {
+        bool ok = false;
+        db->Scalar(QStringLiteral("SELECT pg_advisory_lock(?,1)"), {StartLockClass}, &ok);
+        if (!ok)
+            return fail(ConnectErrorText());
+    } else {
+        fileLock = std::make_unique<OwnerFiles::Lock>(StartLockFile(db->SQLDATA().databaseName()));
+        if (!fileLock->locked())
+            return fail(connectError(fileLock->error()));
+    }
+    bool ok = UpgradeSchema();
+    if (ok && db->OpenQuery(db->QPARA, QStringLiteral("SELECT * FROM SysPara")) < 0)
+        ok = fail(QueryErrorText());
+    ok = ok && EnsureDefaultRows();
+    if (db->IsPostgres())
+        db->Scalar(QStringLiteral("SELECT pg_advisory_unlock(?,1)"), {StartLockClass});
+    return ok;
 }

@@ -20,7 +20,15 @@ struct ConnectHooks
 };
 void SetConnectHooks(const ConnectHooks& hooks);
 
+// After the connection: upgrades the schema, opens SysPara and ensures the default rows,
+// one station at a time (ConnectDatabase calls it; helper processes of tests too).
+bool PrepareOpenedDatabase();
+
+// The lock file beside an embedded database that start-up work takes.
+QString StartLockFile(const QString& file);
+
 // Creates a new embedded database file with the whole catalogue, the version stamp and
-// the default rows, atomically (a temporary file renamed into place). Used by
+// the default rows, atomically (a temporary file of its own renamed into place, never over
+// an existing file). Used by
 // ConnectDatabase and tests.
 bool CreateSqliteDatabase(const QString& file, QString* error);

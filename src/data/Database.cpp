@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -205,6 +206,9 @@ bool TMYDATA::OpenSqlite(const QString& file, bool mustExist)
         m_lastError = tr("数据库文件 %1 不存在").arg(file);
         return false;
     }
+    // A log or journal left beside the file means the last session did not end cleanly.
+    const bool unclean = QFileInfo::exists(file + QStringLiteral("-wal")) ||
+                         QFileInfo::exists(file + QStringLiteral("-journal"));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(file);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
@@ -214,15 +218,41 @@ bool TMYDATA::OpenSqlite(const QString& file, bool mustExist)
         return false;
     }
     attachQueries();
-    // Reading the catalogue proves the file is a database before anything is written to it.
+    // Reading the catalogue proves the file is a database, and ours (or a new, empty one we
+    // are about to fill), before anything is written to it.
     QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !q.next()) {
+    if (!q.exec(QStringLiteral("SELECT COUNT(*), SUM(type='table' AND name IN ('Version','SysPara')) "
+                               "FROM sqlite_master")) ||
+        !q.next()) {
         noteError(q.lastError());
         q.clear();
         Close();
         return false;
     }
+    const int objects = q.value(0).toInt(), ours = q.value(1).toInt();
     q.finish();
+    if (ours != 2 && (mustExist || objects != 0)) {
+        q.clear();
+        Close();
+        m_lastError = tr("%1 不是本程序的数据库。").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    // After an unclean end, damaged pages are found now rather than half-way through a card.
+    if (unclean) {
+        QStringList problems;
+        if (!q.exec(QStringLiteral("PRAGMA quick_check(5)")))
+            problems << firstError(q.lastError());
+        while (q.next())
+            problems << q.value(0).toString();
+        q.finish();
+        if (problems != QStringList{QStringLiteral("ok")}) {
+            q.clear();
+            Close();
+            m_lastError = tr("数据库文件 %1 已损坏，请从备份恢复：\n%2")
+                              .arg(QDir::toNativeSeparators(file), problems.join(QLatin1Char('\n')));
+            return false;
+        }
+    }
     q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
         noteError(q.lastError());

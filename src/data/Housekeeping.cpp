@@ -7,6 +7,7 @@
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Parameters.h"
+#include "data/Schema.h"
 
 bool PurgeOldData()
 {
@@ -49,7 +50,7 @@ void ResetAutoEraseSchedule()
     g_deferredSlot = QDateTime();
 }
 
-QList<qint64> AutoEraseExpiredGuestCards(const QString& eraserFullName)
+QList<qint64> AutoEraseExpiredGuestCards(const QString& eraserFullName, QString* failure)
 {
     QList<qint64> erased;
     TMYDATA* db = MYDATA;
@@ -82,17 +83,23 @@ QList<qint64> AutoEraseExpiredGuestCards(const QString& eraserFullName)
         // Cards a failed earlier run left at the marker are taken up when there is work again.
         return erased;
     }
+    const auto failed = [&] {
+        if (failure)
+            *failure = db->LastProviderError();
+        qWarning("automatic erase failed: %s", qPrintable(db->LastProviderError()));
+        return erased;
+    };
     Transaction tr(db);
     if (!tr.ok())
-        return erased;
+        return failed();
     QSqlQuery& exec = db->q_autoexec.query();
     if (!db->Run(exec,
                  QStringLiteral("UPDATE CardInfo SET STATUS=99 WHERE CARDTYPE=9 AND STATUS=1 AND ENDTIME<=%1")
                      .arg(now),
                  {}))
-        return erased;
+        return failed();
     if (db->OpenQuery(q, QStringLiteral("SELECT CARDNO FROM CardInfo WHERE CARDTYPE=9 AND STATUS=99")) <= 0)
-        return erased;
+        return failed();
     QList<qint64> cards;
     do {
         cards << q.toLongLong(QStringLiteral("CARDNO"));
@@ -101,9 +108,10 @@ QList<qint64> AutoEraseExpiredGuestCards(const QString& eraserFullName)
     if (!db->Run(exec,
                  QStringLiteral(
                      "UPDATE CardInfo SET STATUS=6,ERASER=?,ERASETIME=? WHERE STATUS=99 AND CARDTYPE=9"),
-                 {eraserFullName, t}))
-        return erased;
-    if (tr.commit())
-        erased = cards;
+                 {Schema::FitText(eraserFullName, Schema::TextWidth("CardInfo", "ERASER")), t}))
+        return failed();
+    if (!tr.commit())
+        return failed();
+    erased = cards;
     return erased;
 }

@@ -13,7 +13,9 @@ bool PurgeOldData();
 // ERASER eraserFullName, ERASETIME the tick's minute) in one transaction and returns the
 // card numbers, for which the caller posts 0x8902. Nothing happens while AutoEraseEnabled
 // is false. A tick that finds a transaction of another window open is deferred: a later
-// tick in the same half hour does the run. Failures are silent and change nothing.
-QList<qint64> AutoEraseExpiredGuestCards(const QString& eraserFullName);
+// tick in the same half hour does the run. A failure changes nothing and is told in
+// *failure (the database's reason), for the main window's status line. The eraser's name is
+// cut to the ERASER column.
+QList<qint64> AutoEraseExpiredGuestCards(const QString& eraserFullName, QString* failure = nullptr);
 // Forgets a deferred run (tests).
 void ResetAutoEraseSchedule();

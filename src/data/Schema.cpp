@@ -756,6 +756,29 @@ QStringList Schema::LadderStep(bool pg, int below)
     return {};
 }
 
+int Schema::TextWidth(const char* table, const char* column)
+{
+    static const QList<Table> all = catalogue();
+    const Table* t = findTable(all, table);
+    if (!t)
+        return 0;
+    for (const Column& c : t->columns)
+        if (qstricmp(c.name, column) == 0)
+            return c.kind == 'T' || c.kind == 'C' ? c.size : 0;
+    return 0;
+}
+
+QString Schema::FitText(const QString& text, int width)
+{
+    if (width <= 0)
+        return text;
+    // Both back ends count characters (code points), not UTF-16 units.
+    int units = 0;
+    for (int n = 0; n < width && units < text.size(); ++n)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return text.left(units);
+}
+
 bool Schema::AtomicLadderStep(int below)
 {
     return below == 116;

@@ -21,6 +21,12 @@ QStringList LadderStep(bool postgres, int below);
 // Steps that move data run all or nothing, in one transaction.
 bool AtomicLadderStep(int below);
 QStringList TableNames();
+// The width of a text column in characters, as the catalogue gives it (0: not a text column
+// or unknown). Editors take it as their maximum length; values copied from elsewhere are cut
+// to it (FitText) so that both back ends store the same.
+int TextWidth(const char* table, const char* column);
+// The text cut to at most width characters (never inside a character); width 0 leaves it.
+QString FitText(const QString& text, int width);
 // Tables added without a version step (the stored version stays what other stations
 // expect): created when a database of the current version lacks them.
 void EnsureLaterTables(TMYDATA* db);

@@ -1,13 +1,14 @@
 #include "data/TF_Parameter.h"
 
+#include "cards/CardVocabulary.h"
 #include "common/BuildConfig.h"
 #include "common/Messages.h"
-#include "cards/CardVocabulary.h"
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"
 #include "common/Text.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
+#include "data/Schema.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -28,6 +29,8 @@
 #include <QVBoxLayout>
 
 namespace {
+// The third-party sector "默认扇区" stands for.
+constexpr int DefaultThirdSector = 10;
 // Encoder models offered by this edition, and the ones that are attached by USB.
 QList<int> readerModels()
 {
@@ -77,7 +80,7 @@ TF_Parameter::TF_Parameter(QWidget* parent) : QDialog(parent)
     TS_General = named<QWidget>(this, "TS_General");
     LB_HOTELNAME = new QLabel(TS_General);
     ED_HOTELNAME = named<QLineEdit>(TS_General, "ED_HOTELNAME");
-    ED_HOTELNAME->setMaxLength(32);
+    ED_HOTELNAME->setMaxLength(Schema::TextWidth("SysPara", "HOTELNAME"));
     LB_GUESTROOMS = named<QLabel>(TS_General, "LB_GUESTROOMS");
     CB_GUESTROOMS = named<QComboBox>(TS_General, "CB_GUESTROOMS");
     for (int i = 1; i <= Build::MaxRoomsPerCard; ++i)
@@ -433,7 +436,8 @@ void TF_Parameter::FormShow()
 
     CK_THIRDFLAG->setChecked(p.toInt(QStringLiteral("ThirdFlag")) != 0);
     const int sector = p.toInt(QStringLiteral("ThirdSector"));
-    CB_THIRDSECTOR->setCurrentIndex(sector >= 1 && sector <= 31 ? sector : 0);
+    // "默认扇区" stands for sector 10 (what it saves): shown chosen again, not as "10".
+    CB_THIRDSECTOR->setCurrentIndex(sector >= 1 && sector <= 31 && sector != DefaultThirdSector ? sector : 0);
     CB_THIRDKEY->setEditText(p.str(QStringLiteral("ThirdKey")).trimmed().toUpper());
     CB_THIRDKEYTYPE->setCurrentIndex(p.toInt(QStringLiteral("ThirdKeyType")) == 97 ? 1 : 0);
 
@@ -524,7 +528,8 @@ bool TF_Parameter::SaveParameters()
     ex[1] = CK_IDNO->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     const QDateTime checkout(QDate(2000, 1, 1),
                              QTime(DT_CHECKOUT->time().hour(), DT_CHECKOUT->time().minute(), 0));
-    const int thirdSector = CB_THIRDSECTOR->currentIndex() == 0 ? 10 : CB_THIRDSECTOR->currentIndex();
+    const int thirdSector =
+        CB_THIRDSECTOR->currentIndex() == 0 ? DefaultThirdSector : CB_THIRDSECTOR->currentIndex();
     const int thirdKeyType = CB_THIRDKEYTYPE->currentData().toInt();
     const int port = CB_PORT->currentIndex();
     const int model = CB_READERTYPE->currentData().toInt();

@@ -1,10 +1,12 @@
 #include "property/PropertyStore.h"
 
 #include "common/BuildConfig.h"
+#include "common/Messages.h"
 #include "common/Text.h"
 #include "data/CardWrites.h"
 #include "data/Database.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -87,7 +89,7 @@ int RoomsOnFloor(int floorId)
     return countOf(QStringLiteral("SELECT COUNT(*) AS RecCount FROM Room WHERE FLOOR=?"), {floorId});
 }
 
-DeleteFloorResult DeleteFloor(int floorId)
+DeleteFloorResult DeleteFloor(int floorId, QList<int>* changed)
 {
     Transaction t;
     if (!t.ok())
@@ -97,13 +99,23 @@ DeleteFloorResult DeleteFloor(int floorId)
         return DeleteFloorResult::Failed;
     if (rooms > 0)
         return DeleteFloorResult::InUse;
-    if (!MYDATA->ExecSql(QStringLiteral("UPDATE CommonDoor SET FLOORID=0 WHERE FLOORID=?"), {floorId}) ||
-        !MYDATA->ExecSql(QStringLiteral("DELETE FROM FloorZoneFloor WHERE FLOORID=?"), {floorId}) ||
-        !MYDATA->ExecSql(QStringLiteral("DELETE FROM MaidZoneFloor WHERE FLOORID=?"), {floorId}) ||
-        !MYDATA->ExecSql(QStringLiteral("DELETE FROM Floor WHERE FLOORID=?"), {floorId}) ||
-        MYDATA->RowsAffected() != 1)
+    const QList<QPair<QString, int>> references{
+        {QStringLiteral("UPDATE CommonDoor SET FLOORID=0 WHERE FLOORID=?"), Msg::PassagesChanged},
+        {QStringLiteral("DELETE FROM FloorZoneFloor WHERE FLOORID=?"), Msg::FloorZonesChanged},
+        {QStringLiteral("DELETE FROM MaidZoneFloor WHERE FLOORID=?"), Msg::MaidZonesChanged}};
+    QList<int> codes;
+    for (const auto& r : references) {
+        if (!MYDATA->ExecSql(r.first, {floorId}))
+            return DeleteFloorResult::Failed;
+        if (MYDATA->RowsAffected() > 0)
+            codes << r.second;
+    }
+    if (!MYDATA->ExecSql(QStringLiteral("DELETE FROM Floor WHERE FLOORID=?"), {floorId}) ||
+        MYDATA->RowsAffected() != 1 || !t.commit())
         return DeleteFloorResult::Failed;
-    return t.commit() ? DeleteFloorResult::Deleted : DeleteFloorResult::Failed;
+    if (changed)
+        *changed = codes;
+    return DeleteFloorResult::Deleted;
 }
 
 bool FloorCandidates(int building, int firstSequence, int firstFloor, int count, QList<FloorCandidate>* out)
@@ -122,8 +134,8 @@ bool FloorCandidates(int building, int firstSequence, int firstFloor, int count,
             continue;
         FloorCandidate c;
         c.code = code;
-        c.name =
-            building > 0 ? QStringLiteral("%1栋%2楼").arg(building).arg(n) : QStringLiteral("%1楼").arg(n);
+        c.name = building > 0 ? QCoreApplication::translate("PropertyStore", "%1栋%2楼").arg(building).arg(n)
+                              : QCoreApplication::translate("PropertyStore", "%1楼").arg(n);
         c.sequence = sequence;
         out->append(c);
         sequence = sequence >= 64 ? 1 : sequence + 1;

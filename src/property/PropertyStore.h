@@ -31,7 +31,9 @@ enum class DeleteFloorResult
 };
 // Deletes the floor in one transaction with what points at it: passages lose their floor,
 // floor and cleaning zones lose the member. Refused while a room names the floor.
-DeleteFloorResult DeleteFloor(int floorId);
+// *changed gets the change codes of the other registers it changed (passages, floor zones,
+// cleaning zones), for the windows that show them.
+DeleteFloorResult DeleteFloor(int floorId, QList<int>* changed = nullptr);
 
 struct FloorCandidate
 {

@@ -121,8 +121,11 @@ bool Tf_floor::mayDelete(const QSqlRecord& record)
 
 bool Tf_floor::deleteRow(const QSqlRecord& record)
 {
-    switch (DeleteFloor(record.value(QStringLiteral("FLOORID")).toInt())) {
+    QList<int> changed;
+    switch (DeleteFloor(record.value(QStringLiteral("FLOORID")).toInt(), &changed)) {
     case DeleteFloorResult::Deleted:
+        for (int code : changed) // the passages and zones that named the floor changed too
+            PostDataChanged(code);
         return true;
     case DeleteFloorResult::InUse:
         MsgBox::info(tr("此数据已被使用！"), this);

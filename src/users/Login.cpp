@@ -6,6 +6,7 @@
 #include "users/Password.h"
 #include "users/Session.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 
 namespace {
@@ -109,7 +110,7 @@ LoginCheck LoginChecker::check(const QString& nameField, const QString& password
 void EnterSession(const UserRow& user)
 {
     CurrentUserName = user.userName;
-    CurrentFullName = user.fullName;
+    CurrentFullName = SessionFullName(user.fullName);
     CurrentRole = user.priv;
     CurrentUserFlag = user.flag;
 }
@@ -166,11 +167,23 @@ void EndLoginRecord()
 
 // ---------------------------------------------------------------- change password
 
+QString BlankPasswordText()
+{
+    return QCoreApplication::translate("Login", "密码不能只由空格组成。");
+}
+
+bool IsBlankOnly(const QString& password)
+{
+    return !password.isEmpty() && password.trimmed().isEmpty();
+}
+
 PasswordChange ChangePassword(const QString& userName, const QString& oldPassword, const QString& newPassword,
                               const QString& confirm)
 {
     if (newPassword != confirm)
         return PasswordChange::Mismatch;
+    if (IsBlankOnly(newPassword))
+        return PasswordChange::BlankOnly;
     const int minimum = MinimumPasswordLength();
     if (minimum > 0 && newPassword.trimmed().length() < minimum)
         return PasswordChange::TooShort;

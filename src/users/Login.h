@@ -87,6 +87,7 @@ enum class PasswordChange
 {
     Mismatch,         // "您键入的密码不匹配。请在两个文本框内键入该用户的密码。"
     TooShort,         // "密码长度不满足最小长度的需求。"
+    BlankOnly,        // BlankPasswordText()
     QueryFailed,      // QueryErrorText
     UserNotFound,     // system text 2221
     WrongOldPassword, // system text 86
@@ -95,6 +96,10 @@ enum class PasswordChange
 };
 // The checks and the update of the change-password window. The minimum length is
 // measured on the trimmed new password, which is what gets stored.
+// "密码不能只由空格组成。": a password of blanks only would store as no password at all.
+QString BlankPasswordText();
+// True when the text has characters but every one is a blank.
+bool IsBlankOnly(const QString& password);
 PasswordChange ChangePassword(const QString& userName, const QString& oldPassword, const QString& newPassword,
                               const QString& confirm);
 

@@ -1,5 +1,7 @@
 #include "users/Session.h"
 
+#include "data/Schema.h"
+
 QString CurrentUserName;
 QString CurrentFullName;
 int CurrentRole = 0;
@@ -12,4 +14,9 @@ void ClearSession()
     CurrentFullName.clear();
     CurrentRole = 0;
     CurrentUserFlag = 0;
+}
+
+QString SessionFullName(const QString& fullName)
+{
+    return Schema::FitText(fullName.trimmed(), Schema::TextWidth("CardInfo", "ISSUER"));
 }

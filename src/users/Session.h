@@ -17,5 +17,9 @@ constexpr int CannotChangePassword = 0x40;
 constexpr int MustChangePassword = 0x800000;
 } // namespace UserFlag
 
+// The full name as the card register records the operator (ISSUER, ERASER, MODIFIER): cut to
+// those columns' width, so that a longer name from an older database never fails a card write.
+QString SessionFullName(const QString& fullName);
+
 // Clears the session globals (log-off).
 void ClearSession();

@@ -4,6 +4,7 @@
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"
 #include "data/Database.h"
+#include "users/Login.h"
 #include "users/Session.h"
 #include "users/TCardRightsGrid.h"
 #include "users/TRoleChooser.h"
@@ -154,6 +155,11 @@ void TF_ADDUSER::B_NEXTClick()
     case 1:
         if (CheckPasswordPair(ED_PASSWORD->text(), ED_CONFIRM->text()) == PasswordPair::Mismatch) {
             MsgBox::error(tr("您键入的密码不匹配。请在两个文本框内键入该用户的密码。"), this);
+            ED_PASSWORD->setFocus();
+            return;
+        }
+        if (CheckPasswordPair(ED_PASSWORD->text(), ED_CONFIRM->text()) == PasswordPair::BlankOnly) {
+            MsgBox::error(BlankPasswordText(), this);
             ED_PASSWORD->setFocus();
             return;
         }

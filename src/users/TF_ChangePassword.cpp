@@ -135,6 +135,10 @@ void TF_ChangePassword::B_OKClick()
         MsgBox::info(tr("您键入的密码不匹配。请在两个文本框内键入该用户的密码。"), this);
         ED_NEWPASSWORD->setFocus();
         return;
+    case PasswordChange::BlankOnly:
+        MsgBox::info(BlankPasswordText(), this);
+        ED_NEWPASSWORD->setFocus();
+        return;
     case PasswordChange::TooShort:
         MsgBox::info(tr("密码长度不满足最小长度的需求。"), this);
         ED_NEWPASSWORD->setFocus();

@@ -1,6 +1,7 @@
 #include "users/TF_Password.h"
 
 #include "common/MsgBox.h"
+#include "users/Login.h"
 #include "users/Session.h"
 #include "users/UserAdmin.h"
 
@@ -84,6 +85,10 @@ void TF_Password::B_OKClick()
     switch (CheckPasswordPair(ED_PASSWORD->text(), ED_CONFIRM->text())) {
     case PasswordPair::Mismatch:
         MsgBox::error(tr("您键入的密码不匹配。请在两个文本框内键入该用户的密码。"), this);
+        ED_PASSWORD->setFocus();
+        return;
+    case PasswordPair::BlankOnly:
+        MsgBox::error(BlankPasswordText(), this);
         ED_PASSWORD->setFocus();
         return;
     case PasswordPair::TooShort:

@@ -262,7 +262,7 @@ UserSave SaveUser(const QString& oldName, UserRecord user, const QMap<int, int>&
         return UserSave::UpdateFailed;
     if (SameUserName(old, CurrentUserName)) {
         CurrentUserName = user.userName;
-        CurrentFullName = user.fullName;
+        CurrentFullName = SessionFullName(user.fullName);
         CurrentRole = user.role;
         CurrentUserFlag = user.flag;
     }
@@ -273,6 +273,8 @@ PasswordPair CheckPasswordPair(const QString& password, const QString& confirm)
 {
     if (password != confirm)
         return PasswordPair::Mismatch;
+    if (IsBlankOnly(password))
+        return PasswordPair::BlankOnly;
     const int minimum = MinimumPasswordLength();
     if (minimum > 0 && password.trimmed().size() < minimum)
         return PasswordPair::TooShort;

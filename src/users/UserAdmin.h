@@ -93,8 +93,9 @@ UserSave SaveUser(const QString& oldName, UserRecord user, const QMap<int, int>&
 enum class PasswordPair
 {
     Ok,
-    Mismatch, // "您键入的密码不匹配。请在两个文本框内键入该用户的密码。"
-    TooShort, // "密码长度不满足最小长度的需求。"
+    Mismatch,  // "您键入的密码不匹配。请在两个文本框内键入该用户的密码。"
+    TooShort,  // "密码长度不满足最小长度的需求。"
+    BlankOnly, // BlankPasswordText()
 };
 PasswordPair CheckPasswordPair(const QString& password, const QString& confirm);
 // USERFLAG after the dialog: must change sets 0x800000 and clears 0x40; otherwise 0x800000 goes.

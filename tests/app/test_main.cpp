@@ -2,6 +2,7 @@
 #include "app/AppSession.h"
 #include "app/Dispatch.h"
 #include "app/Language.h"
+#include "app/Startup.h"
 #include "app/TF_MAIN.h"
 #include "common/Clock.h"
 #include "common/Datagram.h"
@@ -95,6 +96,8 @@ private slots:
     void background();
     void roomTypeGroup();
     void languageSwitchAndBack();
+    void screenCheckCountsPhysicalPixels_data();
+    void screenCheckCountsPhysicalPixels();
 
 private:
     void setRole(int role, const QString& parameter, bool withRow = true);
@@ -614,7 +617,12 @@ void TestMain::autoErase()
     QVERIFY(AutoEraseExpiredGuestCards(QStringLiteral("李四")).isEmpty());
 
     Clock::setNow(QDateTime(day, QTime(11, 0, 10)));
-    QCOMPARE(AutoEraseExpiredGuestCards(QStringLiteral("李四")), QList<qint64>{2050});
+    // An operator name longer than the ERASER column (kept from an older database) is cut
+    // to it on both back ends; the erase never fails for it.
+    const QString longName = QString(30, QChar(0x674E)); // 李
+    QCOMPARE(AutoEraseExpiredGuestCards(longName), QList<qint64>{2050});
+    QCOMPARE(MYDATA->OpenTmp(QStringLiteral("SELECT ERASER,ERASETIME FROM CardInfo WHERE CARDNO=2050")), 1);
+    QCOMPARE(MYDATA->QTMP.str(QStringLiteral("ERASER")).trimmed(), longName.left(20));
     QCOMPARE(MYDATA->QTMP.dateTime(QStringLiteral("ERASETIME")).isValid(), true);
 }
 
@@ -749,6 +757,26 @@ void TestMain::languageSwitchAndBack()
     QVERIFY(SetLanguage(Lang::Chinese));
     QTRY_COMPARE(m_main->menuBar()->actions().first()->text(), QStringLiteral("系统维护(&S)"));
     QCOMPARE(m_main->command(QStringLiteral("T_EXIT"))->text(), QStringLiteral("退出系统"));
+}
+
+void TestMain::screenCheckCountsPhysicalPixels_data()
+{
+    QTest::addColumn<QSize>("size"); // as Qt reports it
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("1024x768") << QSize(1024, 768) << 1.0 << true;
+    QTest::newRow("1023x768") << QSize(1023, 768) << 1.0 << false;
+    QTest::newRow("1920x1080 at 200 %") << QSize(960, 540) << 2.0 << true;
+    QTest::newRow("1280x800 at 150 %") << QSize(853, 533) << 1.5 << true;
+    QTest::newRow("800x600 at 125 %") << QSize(640, 480) << 1.25 << false;
+}
+
+void TestMain::screenCheckCountsPhysicalPixels()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, starts);
+    QCOMPARE(ScreenLargeEnough(size, ratio), starts);
 }
 
 QTEST_MAIN(TestMain)

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Dialect.h"
 
+#include <QProcess>
 #include <QtTest>
 
 class TestDatabase : public QObject
@@ -187,6 +188,28 @@ private slots:
         QCOMPARE(db->Scalar("SELECT READNO FROM RecordDetail").toInt(), 2);
         QVERIFY(db->ExecSql("DELETE FROM RecordMain"));
         QCOMPARE(db->Scalar("SELECT COUNT(*) FROM RecordDetailData").toInt(), 0);
+    }
+
+    void twoStationsFillANewDatabaseOnce()
+    {
+        // Two stations starting together on a new database (tables, no rows yet) end with one
+        // SysPara row, so with one installation identity.
+        TestDb t(Schema::CurrentVersion, false);
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        QCOMPARE(t.db()->Scalar("SELECT COUNT(*) FROM SysPara").toInt(), 0);
+        const QString station = QCoreApplication::applicationDirPath() + "/start_station";
+        QProcess a, b;
+        a.start(station, {"--locator", t.locator()});
+        b.start(station, {"--locator", t.locator()});
+        QVERIFY(a.waitForFinished(120000) && b.waitForFinished(120000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        const QString first = QString::fromUtf8(a.readAllStandardOutput()).trimmed();
+        QCOMPARE(QString::fromUtf8(b.readAllStandardOutput()).trimmed(), first);
+        QCOMPARE(t.db()->Scalar("SELECT COUNT(*) FROM SysPara").toInt(), 1);
+        QCOMPARE(t.db()->Scalar("SELECT COUNT(*) FROM LockPara").toInt(), 1);
+        QCOMPARE(t.db()->Scalar("SELECT COUNT(*) FROM USERS WHERE USERNAME='Admin'").toInt(), 1);
+        QCOMPARE(t.db()->Scalar("SELECT COUNT(*) FROM Version").toInt(), 1);
     }
 };
 

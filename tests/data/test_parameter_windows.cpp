@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(spin(&again, "SE_USERLOCKOUT")->value(), 3);
         QCOMPARE(spin(&again, "SE_PASSWORDLENGTH")->value(), 6);
         QVERIFY(check(&again, "CK_THIRDFLAG")->isChecked());
-        QCOMPARE(combo(&again, "CB_THIRDSECTOR")->currentIndex(), 10); // the stored 10
+        QCOMPARE(combo(&again, "CB_THIRDSECTOR")->currentIndex(), 0); // the stored 10: "默认扇区"
         QCOMPARE(combo(&again, "CB_THIRDKEY")->currentText(), QStringLiteral("A0A1A2A3A4A5"));
         QCOMPARE(combo(&again, "CB_THIRDKEYTYPE")->currentIndex(), 1);
         QVERIFY(!button(&again, "B_APPLY")->isEnabled());
@@ -287,6 +287,8 @@ private slots:
         QTest::newRow("in range") << 8 << 7 << 1004 << 1 << 31 << 31;
         QTest::newRow("zero rooms, unknown model") << 0 << 0 << 2001 << 0 << 0 << 0;
         QTest::newRow("too many rooms") << 20 << 0 << 1001 << 0 << 40 << 0;
+        QTest::newRow("default sector") << 1 << 0 << 1001 << 0 << 10 << 0;
+        QTest::newRow("sector 9") << 1 << 0 << 1001 << 0 << 9 << 9;
     }
     void loadingRules()
     {
@@ -308,6 +310,20 @@ private slots:
         QCOMPARE(combo(&w, "CB_PORT")->currentIndex(), usb ? 0 : 2);
         QCOMPARE(combo(&w, "CB_PORT")->isEnabled(), !usb);
         QVERIFY(!button(&w, "B_APPLY")->isEnabled());
+    }
+
+    void hotelNameTakesTheColumnWidth()
+    {
+        // The whole 64 characters of the column, multi-byte ones too; no more.
+        const QString name = QString(70, QChar(0x9152)); // 酒
+        TF_Parameter w;
+        auto* edit = child<QLineEdit>(&w, "ED_HOTELNAME");
+        edit->clear();
+        QTest::keyClicks(edit, name);
+        QCOMPARE(edit->text(), name.left(64));
+        button(&w, "B_OK")->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(sysPara(QStringLiteral("HOTELNAME")).toString(), name.left(64));
     }
 
     void hotelNameRequired_data()

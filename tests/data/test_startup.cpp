@@ -8,6 +8,7 @@
 #include "data/LocalSettings.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -175,6 +176,77 @@ private slots:
         QCOMPARE(mode(home + "/cards"), 0700);
         QCOMPARE(mode(home + "/cards/0000AB01.mfd"), 0600);
         QCOMPARE(mode(home + "/LockData.db"), 0600);
+    }
+
+    void damagedPagesAfterAnUncleanEndAreReported()
+    {
+        QVERIFY(ConnectDatabase());
+        m_db->Close();
+        const QString file = m_home->filePath("LockData.db");
+        // Every page after the first (the catalogue) gets a page type no b-tree has.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const int pageSize = (uchar(bytes[16]) << 8 | uchar(bytes[17])) == 1
+                                 ? 65536
+                                 : (uchar(bytes[16]) << 8 | uchar(bytes[17]));
+        for (int page = 1; page * pageSize < bytes.size(); ++page)
+            bytes[page * pageSize] = char(0x55);
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        writeFile(file + "-wal", QByteArray()); // the log a session that died leaves
+        const QByteArray before = digest(file);
+        Feedback::clearRecorded();
+        QVERIFY(!ConnectDatabase());
+        QVERIFY2(Feedback::recorded().last().contains(QString::fromUtf8("已损坏")),
+                 qPrintable(Feedback::recorded().last()));
+        QCOMPARE(digest(file), before);
+    }
+
+    void foreignDatabaseIsNeitherUsedNorWritten()
+    {
+        const QString file = m_home->filePath("LockData.db");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            other.setDatabaseName(file);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("CREATE TABLE Photos (ID INTEGER, NAME TEXT)"));
+            QVERIFY(q.exec("INSERT INTO Photos VALUES (1, 'x')"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("foreign");
+        const QByteArray before = digest(file);
+        Feedback::clearRecorded();
+        QVERIFY(!ConnectDatabase());
+        QVERIFY2(Feedback::recorded().last().contains(QString::fromUtf8("不是本程序的数据库")),
+                 qPrintable(Feedback::recorded().last()));
+        QCOMPARE(digest(file), before); // still in its own journal mode, nothing added
+        QVERIFY(!QFile::exists(file + "-wal"));
+    }
+
+    void twoFirstStartsMakeOneDatabase()
+    {
+        // Two programs starting at once on an empty home: one builds the database, the other
+        // waits and opens it; nobody's half-built file is renamed into place.
+        const QString home = m_home->filePath("new-home");
+        const QString station = QCoreApplication::applicationDirPath() + "/start_station";
+        QProcess a, b;
+        a.start(station, {"--home", home});
+        b.start(station, {"--home", home});
+        QVERIFY(a.waitForFinished(120000) && b.waitForFinished(120000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        const QString first = QString::fromUtf8(a.readAllStandardOutput()).trimmed();
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(QString::fromUtf8(b.readAllStandardOutput()).trimmed(), first);
+        HomeFolder::set(home);
+        QVERIFY(ConnectDatabase());
+        QCOMPARE(m_db->Scalar("SELECT COUNT(*) FROM SysPara").toInt(), 1);
+        QCOMPARE(m_db->Scalar("SELECT HOTELID FROM SysPara").toString(), first);
+        const QStringList left = QDir(home).entryList({"LockData.db.*"}, QDir::Files);
+        QCOMPARE(left, QStringList{"LockData.db.lock"}); // no temporary file left behind
     }
 
     void homeFolderThatCannotBeCreated()

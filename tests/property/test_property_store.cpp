@@ -1,5 +1,6 @@
 #include "PropertyFixture.h"
 #include "TestDb.h"
+#include "common/Messages.h"
 #include "data/Database.h"
 #include "property/PropertyStore.h"
 
@@ -198,7 +199,12 @@ private slots:
         QVERIFY(MYDATA->ExecSql(QStringLiteral("INSERT INTO MaidZoneFloor (ZONEID,FLOORID) VALUES (1,2)")));
         QCOMPARE(RoomsOnFloor(1), 1);
         QCOMPARE(DeleteFloor(1), DeleteFloorResult::InUse);
-        QCOMPARE(DeleteFloor(2), DeleteFloorResult::Deleted);
+        QList<int> changed;
+        QCOMPARE(DeleteFloor(2, &changed), DeleteFloorResult::Deleted);
+        QCOMPARE(changed, (QList<int>{Msg::PassagesChanged, Msg::FloorZonesChanged, Msg::MaidZonesChanged}));
+        floor(3, QStringLiteral("0003"), QStringLiteral("3楼"), 3); // named by nothing
+        QCOMPARE(DeleteFloor(3, &changed), DeleteFloorResult::Deleted);
+        QCOMPARE(changed, QList<int>{});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Floor")), 1);
         QCOMPARE(count(QStringLiteral("SELECT FLOORID FROM CommonDoor")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM FloorZoneFloor")), 0);

@@ -362,6 +362,12 @@ private slots:
         QTest::newRow("blanks do not count") << 4 << "old"
                                              << " ab "
                                              << " ab " << int(PasswordChange::TooShort);
+        QTest::newRow("blanks only, no minimum") << 0 << "old"
+                                                 << "   "
+                                                 << "   " << int(PasswordChange::BlankOnly);
+        QTest::newRow("a tab only") << 0 << "old"
+                                    << "\t"
+                                    << "\t" << int(PasswordChange::BlankOnly);
         QTest::newRow("long enough") << 4 << "old"
                                      << "abcd"
                                      << "abcd" << int(PasswordChange::Changed);

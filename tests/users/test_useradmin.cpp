@@ -303,6 +303,9 @@ private slots:
         QCOMPARE(CheckPasswordPair(QStringLiteral("abc"), QStringLiteral("abc")), PasswordPair::TooShort);
         QCOMPARE(CheckPasswordPair(QStringLiteral("abcd"), QStringLiteral("abce")), PasswordPair::Mismatch);
         QCOMPARE(CheckPasswordPair(QStringLiteral("abcd"), QStringLiteral("abcd")), PasswordPair::Ok);
+        QVERIFY(MYDATA->ExecSql(QStringLiteral("UPDATE SysPara SET PASSWORDLENGTH=0")));
+        QCOMPARE(CheckPasswordPair(QStringLiteral("    "), QStringLiteral("    ")), PasswordPair::BlankOnly);
+        QCOMPARE(CheckPasswordPair(QString(), QString()), PasswordPair::Ok); // no password at all
     }
 
     // --- windows ---

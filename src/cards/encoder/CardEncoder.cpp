@@ -18,19 +18,19 @@ QString CardEncoder::beepText(int pattern)
 {
     switch (pattern) {
     case 0:
-        return QStringLiteral("嘀");
+        return tr("嘀");
     case 2:
-        return QStringLiteral("红灯 嘀—嘀 失败");
+        return tr("红灯 嘀—嘀 失败");
     case 3:
-        return QStringLiteral("绿灯 设备就绪");
+        return tr("绿灯 设备就绪");
     case 5:
-        return QStringLiteral("绿灯 嘀 成功");
+        return tr("绿灯 嘀 成功");
     case 8:
-        return QStringLiteral("黄灯 嘀嘀 请确认");
+        return tr("黄灯 嘀嘀 请确认");
     case 10:
-        return QStringLiteral("红灯 嘀嘀嘀 出错，请重试");
+        return tr("红灯 嘀嘀嘀 出错，请重试");
     default:
-        return QStringLiteral("嘀 (%1)").arg(pattern);
+        return tr("嘀 (%1)").arg(pattern);
     }
 }
 
@@ -118,7 +118,7 @@ void CardEncoder::SetThirdData(int flag, int sector, int keyType, const CardKeyB
 
 uint32_t CardEncoder::BeepLed(const QString&, int pattern, int)
 {
-    say(QStringLiteral("读卡器: %1").arg(beepText(pattern)));
+    say(tr("读卡器: %1").arg(beepText(pattern)));
     return EncoderResult::Success;
 }
 

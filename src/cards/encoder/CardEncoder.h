@@ -2,6 +2,7 @@
 #include "cards/encoder/CardLayout.h"
 #include "cards/encoder/Encoder.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QRecursiveMutex>
 #include <QStringList>
@@ -12,6 +13,8 @@
 // the device model, and the status lines that stand in for the reader's lamps and buzzer.
 class CardEncoder : public Encoder
 {
+    Q_DECLARE_TR_FUNCTIONS(CardEncoder) // status lines in the program's language
+
 public:
     CardConfig config() const;
     void setConfig(const CardConfig& cfg);

@@ -39,7 +39,7 @@ uint32_t VirtualEncoder::putNewBlankCard(uint32_t uid)
 {
     QString error;
     if (!m_store.createBlank(&uid, &error) || !m_store.putOnReader(uid, &error)) {
-        say(QStringLiteral("读卡器: %1").arg(error));
+        say(tr("读卡器: %1").arg(error));
         return 0;
     }
     return uid;
@@ -49,7 +49,7 @@ bool VirtualEncoder::putCard(uint32_t uid)
 {
     QString error;
     if (!m_store.putOnReader(uid, &error)) {
-        say(QStringLiteral("读卡器: %1").arg(error));
+        say(tr("读卡器: %1").arg(error));
         return false;
     }
     return true;
@@ -101,7 +101,7 @@ VirtualEncoder::Fault VirtualEncoder::takeFault(uint32_t* code)
     case OwnerFiles::Read::Missing:
         return Fault::None;
     case OwnerFiles::Read::Failed:
-        say(QStringLiteral("读卡器: %1").arg(error));
+        say(tr("读卡器: %1").arg(error));
         return Fault::None;
     case OwnerFiles::Read::Ok:
         break;
@@ -115,7 +115,8 @@ VirtualEncoder::Fault VirtualEncoder::takeFault(uint32_t* code)
     if (ok)
         return Fault::Code;
     OwnerFiles::remove(faultPath(m_store));
-    say(QStringLiteral("读卡器: ignored a fault file that is neither \"remove\" nor \"code XXXXXXXX\""));
+    say(tr("读卡器: %1")
+            .arg(QStringLiteral("ignored a fault file that is neither \"remove\" nor \"code XXXXXXXX\"")));
     return Fault::None;
 }
 
@@ -125,14 +126,14 @@ bool VirtualEncoder::faulted(bool writes, uint32_t* rc)
     const Fault f = takeFault(&code);
     if (f == Fault::Code) {
         OwnerFiles::remove(faultPath(m_store));
-        say(QStringLiteral("读卡器: injected result %1").arg(hex8(code)));
+        say(tr("读卡器: %1").arg(QStringLiteral("injected result %1").arg(hex8(code))));
         *rc = code;
         return true;
     }
     if (f == Fault::Remove && writes) {
         OwnerFiles::remove(faultPath(m_store));
         m_store.takeOffReader();
-        say(QStringLiteral("读卡器: card taken off during the write; the card is unchanged"));
+        say(tr("读卡器: %1").arg(QStringLiteral("card taken off during the write; the card is unchanged")));
         *rc = RemovedCard;
         return true;
     }
@@ -149,7 +150,7 @@ uint32_t VirtualEncoder::presentCard(MifareCard* card, uint32_t* uid)
     case CardStore::NoCard:
         return NoSmartCard;
     case CardStore::BadReaderFile:
-        say(QStringLiteral("读卡器: %1").arg(error));
+        say(tr("读卡器: %1").arg(error));
         return NoSmartCard;
     case CardStore::CardPresent:
         break;
@@ -160,10 +161,11 @@ uint32_t VirtualEncoder::presentCard(MifareCard* card, uint32_t* uid)
     case CardStore::Loaded:
         return Success;
     case CardStore::Missing:
-        say(QStringLiteral("读卡器: the reader names card %1, which does not exist").arg(hex8(u)));
+        say(tr("读卡器: %1")
+                .arg(QStringLiteral("the reader names card %1, which does not exist").arg(hex8(u))));
         return NoSmartCard;
     case CardStore::Corrupt:
-        say(QStringLiteral("读卡器: %1").arg(error));
+        say(tr("读卡器: %1").arg(error));
         return DamagedCard;
     }
     return NoSmartCard;
@@ -208,7 +210,7 @@ uint32_t VirtualEncoder::saveCard(const MifareCard& card)
 {
     QString error;
     if (!m_store.save(card, &error)) {
-        say(QStringLiteral("读卡器: %1").arg(error));
+        say(tr("读卡器: %1").arg(error));
         return WriteFailed;
     }
     return Success;

@@ -2,6 +2,7 @@
 #include "cards/encoder/CardEncoder.h"
 #include "cards/encoder/CardStore.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QStringList>
 #include <functional>
@@ -22,6 +23,8 @@
 // BeepLed patterns and device problems are shown as short status lines: see feedback().
 class VirtualEncoder : public CardEncoder
 {
+    Q_DECLARE_TR_FUNCTIONS(VirtualEncoder) // status lines in the program's language
+
 public:
     explicit VirtualEncoder(const QString& home);
     ~VirtualEncoder() override;

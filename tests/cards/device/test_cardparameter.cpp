@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(child<QComboBox>(&dlg, "CB_CARDSEC1")->isEnabled(), free);
         QCOMPARE(child<QComboBox>(&dlg, "cb_key")->isEnabled(), free);
         QCOMPARE(child<QComboBox>(&dlg, "cb_keyflag")->isEnabled(), free);
-        QCOMPARE(child<QComboBox>(&dlg, "CB_CARDSEC1")->currentText(), QStringLiteral("9"));
+        QCOMPARE(child<QComboBox>(&dlg, "CB_CARDSEC1")->currentText(), QStringLiteral("默认扇区"));
         QCOMPARE(child<QComboBox>(&dlg, "cb_key")->currentText(), QStringLiteral("FFFFFFFFFFFF"));
         QCOMPARE(child<QComboBox>(&dlg, "cb_keyflag")->currentText(), QStringLiteral("Key A"));
         QVERIFY(!child<QPushButton>(&dlg, "B_APPLY")->isEnabled());

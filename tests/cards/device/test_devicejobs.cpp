@@ -432,6 +432,41 @@ private slots:
         QVERIFY(firstDone.wait(5000));
         QCOMPARE(firstDone.first().first().toInt(), 2);
     }
+
+    void readerStatusInEnglish()
+    {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral("lockdesk_en"), QStringLiteral(LD_QM_DIR)));
+        QCoreApplication::installTranslator(&english);
+        QStringList lines;
+        for (int pattern : {0, 2, 3, 5, 8, 10, 77})
+            if (rig->enc->BeepLed(QString(), pattern) == 0)
+                lines << rig->enc->lastFeedback();
+        rig->enc->putCard(0x0DEAD001); // no such card: the reader says so
+        uint32_t id = 0;
+        rig->enc->GetMFCardID(QString(), &id);
+        lines << rig->enc->lastFeedback();
+        QCoreApplication::removeTranslator(&english);
+        QCOMPARE(lines.size(), 8);
+        for (const QString& line : lines)
+            for (QChar c : line)
+                QVERIFY2(c.unicode() < 0x2E80, qPrintable(line)); // no Chinese
+    }
+
+    void escCancelsTheWaitForACard()
+    {
+        rig->enc->takeCard(); // the window waits for a card
+        TF_DevExe w;
+        w.job() = Rec::job(Rec::guest(101, QString(), start, end), 1);
+        QSignalSpy done(&w, &QDialog::finished);
+        w.show();
+        QTRY_VERIFY(w.busy());
+        QTRY_VERIFY(w.findChild<QPushButton*>(QStringLiteral("B_Cancel"))->isEnabled());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.first().first().toInt(), 2);
+        QCOMPARE(cardRows(), 0);
+    }
 };
 
 QTEST_MAIN(TestDeviceJobs)
