@@ -76,6 +76,12 @@ QString firstError(const QSqlError& e)
     return t;
 }
 
+QString damagedText(const QString& file, const QString& problems)
+{
+    return TMYDATA::tr("数据库文件 %1 已损坏，请从备份恢复：\n%2")
+        .arg(QDir::toNativeSeparators(file), problems);
+}
+
 QString withProvider(const QString& text)
 {
     const QString err = MYDATA ? MYDATA->LastProviderError() : QString();
@@ -225,6 +231,8 @@ bool TMYDATA::OpenSqlite(const QString& file, bool mustExist)
                                "FROM sqlite_master")) ||
         !q.next()) {
         noteError(q.lastError());
+        if (q.lastError().nativeErrorCode() == QLatin1String("11")) // SQLITE_CORRUPT
+            m_lastError = damagedText(file, m_lastError);
         q.clear();
         Close();
         return false;
@@ -248,8 +256,7 @@ bool TMYDATA::OpenSqlite(const QString& file, bool mustExist)
         if (problems != QStringList{QStringLiteral("ok")}) {
             q.clear();
             Close();
-            m_lastError = tr("数据库文件 %1 已损坏，请从备份恢复：\n%2")
-                              .arg(QDir::toNativeSeparators(file), problems.join(QLatin1Char('\n')));
+            m_lastError = damagedText(file, problems.join(QLatin1Char('\n')));
             return false;
         }
     }

@@ -319,7 +319,7 @@ private slots:
         TF_Parameter w;
         auto* edit = child<QLineEdit>(&w, "ED_HOTELNAME");
         edit->clear();
-        QTest::keyClicks(edit, name);
+        edit->insert(name); // typed or pasted
         QCOMPARE(edit->text(), name.left(64));
         button(&w, "B_OK")->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));

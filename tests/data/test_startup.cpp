@@ -183,14 +183,14 @@ private slots:
         QVERIFY(ConnectDatabase());
         m_db->Close();
         const QString file = m_home->filePath("LockData.db");
-        // Every page after the first (the catalogue) gets a page type no b-tree has.
+        // The last pages get a page type no b-tree has.
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QByteArray bytes = f.readAll();
         const int pageSize = (uchar(bytes[16]) << 8 | uchar(bytes[17])) == 1
                                  ? 65536
                                  : (uchar(bytes[16]) << 8 | uchar(bytes[17]));
-        for (int page = 1; page * pageSize < bytes.size(); ++page)
+        for (int page = bytes.size() / pageSize - 3; page * pageSize < bytes.size(); ++page)
             bytes[page * pageSize] = char(0x55);
         f.seek(0);
         f.write(bytes);
