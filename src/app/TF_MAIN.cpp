@@ -1,4 +1,5 @@
 #include "app/TF_MAIN.h"
+#include "data/CardWriteGate.h"
 
 #include "app/AppSession.h"
 #include "app/Dispatch.h"
@@ -658,6 +659,10 @@ void TF_MAIN::ApplyAutoErase()
 void TF_MAIN::AutoEraseTimerTimer()
 {
     m_autoErase.stop();
+    if (CardWriteGate::Busy()) {
+        CardWriteGate::WhenIdle(this, [this] { AutoEraseTimerTimer(); });
+        return;
+    }
     QString failure;
     const QList<qint64> cards = AutoEraseExpiredGuestCards(CurrentSession().fullName, &failure);
     if (!failure.isEmpty())
@@ -1016,7 +1021,10 @@ bool TF_MAIN::event(QEvent* e)
     switch (int(e->type())) {
     case Msg::DataChanged: {
         auto* m = static_cast<WindowMessage*>(e);
-        handleDataChanged(int(m->wParam), m->lParam);
+        const int code = int(m->wParam);
+        const qint64 param = m->lParam;
+        // Not inside another window's card change: the windows re-read what it changed.
+        CardWriteGate::WhenIdle(this, [this, code, param] { handleDataChanged(code, param); });
         return true;
     }
     case Msg::OpenCardForm:

@@ -2,9 +2,13 @@
 #include "cards/DeviceJob.h"
 #include "cards/TDeviceThread.h"
 #include "common/MsgBox.h"
+#include "common/TF_WAIT.h"
+#include "data/CardWriteGate.h"
 #include "data/CardWrites.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
+
+#include <QCoreApplication>
 
 namespace {
 int answerOf(QMessageBox::StandardButton b)
@@ -31,6 +35,18 @@ int cardNoOf(const QByteArray& keyData)
     return (uint8_t(keyData[0]) & 0x0F) * 65536 + uint8_t(keyData[1]) * 256 + uint8_t(keyData[2]);
 }
 
+// The encoder call on a thread of its own, while this thread keeps painting and running
+// timers (user input waits): a reader may take a while, and a card taken off may take until
+// its time-out. The wait window says what is going on.
+template <typename Call>
+uint32_t offUiThread(Call call)
+{
+    ShowWait(QCoreApplication::translate("CardRetry", "正在读写IC卡，请稍候..."));
+    const uint32_t rc = CardWriteGate::Call(call);
+    HideWait();
+    return rc;
+}
+
 // One attempt: the database change and the encoder call stand or fall together. The card
 // is marked as being written first (committed at once), so that a crash between the card
 // and the commit leaves a trace that the next start resolves.
@@ -38,18 +54,20 @@ template <typename Call>
 uint32_t attempt(const CardDbChange& dbChange, int cardNo, CardWrites::Operation op, Call call)
 {
     if (!dbChange)
-        return call();
+        return offUiThread(call);
     const bool modify = op == CardWrites::Modify;
     if (cardNo > 0 && !CardWrites::Begin(cardNo, op))
         return DevResult::UpdateFailed;
     CardWrites::Step(modify ? "modify.marked" : "erase.marked");
+    // Other windows' database work waits until this transaction has ended.
+    CardWriteGate::Hold hold;
     Transaction unit(MYDATA);
     if (!unit.ok() || !dbChange()) {
         unit.rollback();
         CardWrites::End(cardNo);
         return DevResult::UpdateFailed;
     }
-    const uint32_t rc = call();
+    const uint32_t rc = offUiThread(call);
     if (rc != 0) {
         unit.rollback();
         CardWrites::End(cardNo);

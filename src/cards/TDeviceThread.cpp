@@ -8,6 +8,7 @@
 #include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "common/Messages.h"
+#include "data/CardWriteGate.h"
 #include "data/CardWrites.h"
 #include "data/Parameters.h"
 #include "users/Rights.h"
@@ -515,6 +516,7 @@ uint32_t TDeviceThread::CheckPresentedCard()
                 if (!CardWrites::Begin(number, CardWrites::Erase))
                     return RowNotUpdated;
                 CardWrites::Step("present-erase.marked");
+                CardWriteGate::Hold hold;
                 Transaction unit(MYDATA);
                 if (!unit.ok() ||
                     !MYDATA->ExecSql(
@@ -524,7 +526,8 @@ uint32_t TDeviceThread::CheckPresentedCard()
                     CardWrites::End(number);
                     return RowNotUpdated;
                 }
-                const uint32_t r = m_enc.EraseKeyNotInit(m_port, key, id);
+                // The encoder off the user-interface thread, the transaction held meanwhile.
+                const uint32_t r = CardWriteGate::Call([&] { return m_enc.EraseKeyNotInit(m_port, key, id); });
                 if (r != 0) {
                     unit.rollback();
                     CardWrites::End(number);

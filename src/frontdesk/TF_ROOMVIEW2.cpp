@@ -1,4 +1,5 @@
 #include "frontdesk/TF_ROOMVIEW2.h"
+#include "data/CardWriteGate.h"
 
 #include "cards/DeviceJob.h"
 #include "cards/TF_ReadCard.h"
@@ -264,6 +265,17 @@ void TF_ROOMVIEW2::Refresh()
 {
     if (m_suspended)
         return;
+    if (CardWriteGate::Busy()) {
+        // Not inside another window's card change: once it has ended.
+        if (!m_afterCardWrite) {
+            m_afterCardWrite = true;
+            CardWriteGate::WhenIdle(this, [this] {
+                m_afterCardWrite = false;
+                Refresh();
+            });
+        }
+        return;
+    }
     if (m_refreshing) {
         m_again = true; // runs once after the one in progress
         return;

@@ -108,6 +108,7 @@ private:
     bool m_suspended = true;
     bool m_settingControls = false;
     bool m_refreshing = false;
+    bool m_afterCardWrite = false; // a refresh waits for another window's card change
     bool m_again = false;
     bool m_listening = false;
     int m_roomType = 0;

@@ -37,6 +37,15 @@ public:
         }
         return VirtualEncoder::IssueKey(port, args, cardId);
     }
+    // A slow reader: EraseKey takes this long, and tells on which thread it ran.
+    int eraseDelayMs = 0;
+    QThread* eraseThread = nullptr;
+    uint32_t EraseKey(const QString& port, const QByteArray& keyData, uint32_t cardId) override
+    {
+        eraseThread = QThread::currentThread();
+        QThread::msleep(eraseDelayMs);
+        return VirtualEncoder::EraseKey(port, keyData, cardId);
+    }
 };
 
 // Stands in for the main window: keeps the messages posted to it.

@@ -1,4 +1,5 @@
 #include "DeviceFixture.h"
+#include "data/CardWriteGate.h"
 #include "cards/CardErrors.h"
 #include "cards/TDeviceThread.h"
 #include "cards/encoder/CardLayout.h"
@@ -323,6 +324,42 @@ private slots:
         QByteArray key;
         uint32_t id = 0;
         QCOMPARE(rig->enc->ReadKey("USB", &key, &id), EncoderResult::BlankCard);
+    }
+
+    // The encoder call runs off the user-interface thread, which keeps running its timers;
+    // database work another window asks for meanwhile waits until the change has committed.
+    void cardCallLeavesTheWindowResponsive()
+    {
+        QVERIFY(rig->addRoom(101, "101"));
+        DeviceJob job = Rec::job(Rec::guest(101, QString(), start, end), 1);
+        QCOMPARE(rig->runJob(job), 1);
+        const IssueRecord issued = job.records.first();
+        const int no = issued.cardNo();
+        rig->enc->putCard(issued.cardId());
+        rig->enc->eraseDelayMs = 300;
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(20);
+        connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        bool ran = false, ranInTransaction = true, ranBeforeCommit = true;
+        QTimer::singleShot(60, &timer, [&] {
+            QVERIFY(CardWriteGate::Busy());
+            CardWriteGate::WhenIdle(&timer, [&] {
+                ran = true;
+                ranInTransaction = MYDATA->InTransaction();
+                ranBeforeCommit = rig->status(no) != 3;
+            });
+        });
+        auto markErased = [no] { return MYDATA->ExecSql("UPDATE CardInfo SET STATUS=3 WHERE CARDNO=?", {no}); };
+        QCOMPARE(EraseCardWithRetry(issued.keyData(), issued.cardId(), markErased), 0u);
+        QVERIFY(rig->enc->eraseThread && rig->enc->eraseThread != QThread::currentThread());
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QVERIFY(!CardWriteGate::Busy());
+        QTRY_VERIFY(ran);
+        QVERIFY(!ranInTransaction);
+        QVERIFY(!ranBeforeCommit);
+        rig->enc->eraseDelayMs = 0;
     }
 
     void modifyWithRetryRollsBackWhenTheCardFails()
