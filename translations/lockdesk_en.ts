@@ -5837,7 +5837,14 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
-    <name>VirtualEncoder</name>
+    <name>CardRetry</name>
+    <message>
+        <source>正在读写IC卡，请稍候...</source>
+        <translation>Reading and writing the card, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>CardEncoder</name>
     <message>
         <source>读卡器: %1</source>
         <translation>Reader: %1</translation>
@@ -5869,6 +5876,13 @@ Create the system database again?</translation>
     <message>
         <source>嘀 (%1)</source>
         <translation>Beep (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>VirtualEncoder</name>
+    <message>
+        <source>读卡器: %1</source>
+        <translation>Reader: %1</translation>
     </message>
 </context>
 </TS>

@@ -255,13 +255,11 @@ const GroupItem kSysCardItems[] = {
     {QT_TRANSLATE_NOOP("TF_MAIN", "中止卡"), 14}, {QT_TRANSLATE_NOOP("TF_MAIN", "注销卡"), 13},
     {QT_TRANSLATE_NOOP("TF_MAIN", "数据卡"), 15}, {QT_TRANSLATE_NOOP("TF_MAIN", "遥控卡"), 2},
     {QT_TRANSLATE_NOOP("TF_MAIN", "引用卡"), 16}};
-const GroupItem kStaffCardItems[] = {{QT_TRANSLATE_NOOP("TF_MAIN", "总控卡"), 4},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "楼层卡"), 5},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "清洁卡"), 6},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "职员卡"), 8},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "维修卡"), 7},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "电梯卡"), 17},
-                                     {QT_TRANSLATE_NOOP("TF_MAIN", "部门卡"), 18}};
+const GroupItem kStaffCardItems[] = {
+    {QT_TRANSLATE_NOOP("TF_MAIN", "总控卡"), 4}, {QT_TRANSLATE_NOOP("TF_MAIN", "楼层卡"), 5},
+    {QT_TRANSLATE_NOOP("TF_MAIN", "清洁卡"), 6}, {QT_TRANSLATE_NOOP("TF_MAIN", "职员卡"), 8},
+    {QT_TRANSLATE_NOOP("TF_MAIN", "维修卡"), 7}, {QT_TRANSLATE_NOOP("TF_MAIN", "电梯卡"), 17},
+    {QT_TRANSLATE_NOOP("TF_MAIN", "部门卡"), 18}};
 
 constexpr int OfficesFilter = 99;
 const char* const kKindProperty = "ldKind";

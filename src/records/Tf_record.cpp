@@ -52,7 +52,8 @@ Tf_record::Tf_record(QWidget* parent) : TQueryForm("Tf_record", T("开门记录"
         edit->setObjectName(QLatin1String(f[0]));
         edit->setReadOnly(true);
         // Wide enough for the lock's clock, "yyyy-MM-dd hh:mm:ss".
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) +
+                              12);
         label->setBuddy(edit);
         grid->addWidget(label, i / 3, (i % 3) * 2);
         grid->addWidget(edit, i / 3, (i % 3) * 2 + 1);

@@ -42,7 +42,8 @@ void TestMessages::relayTargets_data()
     QTest::newRow("floor zones") << 0x0103 << QList<K>{};
     QTest::newRow("passages") << 0x0105 << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
     QTest::newRow("lifts") << 0x0106 << QList<K>{K::SysCards};
-    QTest::newRow("lift zones") << 0x0109 << QList<K>{K::StaffCards, K::GuestCards, K::GroupCards};
+    QTest::newRow("lift zones") << 0x0109
+                                << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
     QTest::newRow("departments") << 0x010A << QList<K>{K::Offices,    K::GuestCards, K::GroupCards,
                                                        K::StaffCards, K::SysCards,   K::LockQuery};
     QTest::newRow("shifts") << 0x010B << QList<K>{K::StaffCards};

@@ -1,7 +1,7 @@
 // Schema ladder, default rows, parameter loading and the start-up purge, on both back ends.
 #include "TestDb.h"
-#include "common/BuildConfig.h"
 #include "cards/encoder/NullEncoder.h"
+#include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "data/Database.h"
 #include "data/Housekeeping.h"
@@ -21,7 +21,10 @@ bool hasColumn(TMYDATA* db, const QString& table, const QString& column)
             return true;
     return false;
 }
-int version(TMYDATA* db) { return db->Scalar("SELECT DBVER FROM Version").toInt(); }
+int version(TMYDATA* db)
+{
+    return db->Scalar("SELECT DBVER FROM Version").toInt();
+}
 } // namespace
 
 class TestSchema : public QObject
@@ -29,6 +32,31 @@ class TestSchema : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { InitTestSupport(); }
+
+    // Texts cut to a column's width count characters, never splitting a surrogate pair.
+    void fitTextCountsCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("fitted");
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+        QTest::newRow("shorter") << "ab" << 5 << "ab";
+        QTest::newRow("cut") << "abcdef" << 4 << "abcd";
+        QTest::newRow("chinese") << QStringLiteral("王经理小李") << 3 << QStringLiteral("王经理");
+        QTest::newRow("pair kept whole") << ("a" + face + "b") << 2 << ("a" + face);
+        QTest::newRow("pair first") << (face + face) << 1 << face;
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) << 1 << QString(QChar(0xD83D));
+        QTest::newRow("no width") << "abc" << 0 << "abc";
+    }
+    void fitTextCountsCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, fitted);
+        QCOMPARE(Schema::FitText(text, width), fitted);
+        QCOMPARE(Schema::TextWidth("CardInfo", "ISSUER") > 0, true);
+        QCOMPARE(Schema::TextWidth("CardInfo", "CARDNO"), 0); // not a text column
+    }
 
     void emptyVersionTableIsStampedWithoutUpgrading()
     {
@@ -60,14 +88,15 @@ private slots:
         QCOMPARE(version(db), Schema::CurrentVersion);
         const QList<QPair<QString, QString>> added = {
             {"LiftFloor", "DEFAULTFLAG"}, {"LockPara", "CARDSECTION3"}, {"SysPara", "KEYRECORDS"},
-            {"LockPara", "KRKRECORD"},   {"SysPara", "DoorFlag"},       {"SysPara", "LiftFlag"},
-            {"SysPara", "ParkFlag"},     {"CardInfo", "ParkFlag"},      {"Lift", "StartPort"},
-            {"SysPara", "SwitchFlag"},   {"RoomType", "RoomPrice"},     {"SysPara", "HotelFlag"},
-            {"SysPara", "ThirdKey"},     {"SysPara", "ThirdKeyType"},   {"CardInfo", "KeyFlag"}};
+            {"LockPara", "KRKRECORD"},    {"SysPara", "DoorFlag"},      {"SysPara", "LiftFlag"},
+            {"SysPara", "ParkFlag"},      {"CardInfo", "ParkFlag"},     {"Lift", "StartPort"},
+            {"SysPara", "SwitchFlag"},    {"RoomType", "RoomPrice"},    {"SysPara", "HotelFlag"},
+            {"SysPara", "ThirdKey"},      {"SysPara", "ThirdKeyType"},  {"CardInfo", "KeyFlag"}};
         for (const auto& c : added)
             QVERIFY2(hasColumn(db, c.first, c.second), qPrintable(c.first + "." + c.second));
         QVERIFY(hasColumn(db, "CardRecordMain", "READTIME"));
-        const int adminRights = db->Scalar("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME='Admin'").toInt();
+        const int adminRights =
+            db->Scalar("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME='Admin'").toInt();
         if (from == 100) {
             QCOMPARE(db->Scalar("SELECT CARDSECTION3 FROM LockPara").toInt(), 12);
             QCOMPARE(db->Scalar("SELECT KEYRECORDS FROM SysPara").toInt(), 10);
@@ -97,9 +126,11 @@ private slots:
         // LockPara
         QCOMPARE(db->OpenTmp("SELECT * FROM LockPara"), 1);
         const QList<QPair<QString, int>> lock = {
-            {"ZXKFLAG", 1}, {"HYKFLAG", 1}, {"ZZKFLAG", 1}, {"SJKFLAG", Build::MifareFlag}, {"HANDLERECORD", 0},
-            {"LOCKTIMEOUT", 5}, {"READTIME", 0}, {"ZKK", 1}, {"LCK", 1}, {"QJK", 1}, {"KRK", 3},
-            {"CARDSECTION1", 9}, {"CARDSECTION2", 11}, {"CARDSECTION3", 12}, {"KEYFLAG", 96}, {"KRKRECORD", 0}, {"ZKKRECORD", 0}, {"ZYKRECORD", 0}};
+            {"ZXKFLAG", 1},       {"HYKFLAG", 1},       {"ZZKFLAG", 1},  {"SJKFLAG", Build::MifareFlag},
+            {"HANDLERECORD", 0},  {"LOCKTIMEOUT", 5},   {"READTIME", 0}, {"ZKK", 1},
+            {"LCK", 1},           {"QJK", 1},           {"KRK", 3},      {"CARDSECTION1", 9},
+            {"CARDSECTION2", 11}, {"CARDSECTION3", 12}, {"KEYFLAG", 96}, {"KRKRECORD", 0},
+            {"ZKKRECORD", 0},     {"ZYKRECORD", 0}};
         for (const auto& c : lock)
             QVERIFY2(db->QTMP.toInt(c.first, -1) == c.second, qPrintable(c.first));
         QCOMPARE(db->QTMP.str("KEYSTR"), QString("FFFFFFFFFFFF"));
@@ -108,8 +139,8 @@ private slots:
         const QList<QList<int>> rights = {{4, 1, 0, 7}, {18, 0, 0, 7}, {7, 0, 0, 7}, {5, 0, 0, 7},
                                           {6, 0, 0, 7}, {8, 0, 0, 7},  {9, 0, 0, 5}};
         for (const QList<int>& r : rights) {
-            QCOMPARE((QList<int>{db->QTMP.toInt("CARDTYPE"), db->QTMP.toInt("UNLOCKFLAG"), db->QTMP.toInt("NOFLAG"),
-                                 db->QTMP.toInt("LIFTFLAG")}),
+            QCOMPARE((QList<int>{db->QTMP.toInt("CARDTYPE"), db->QTMP.toInt("UNLOCKFLAG"),
+                                 db->QTMP.toInt("NOFLAG"), db->QTMP.toInt("LIFTFLAG")}),
                      r);
             db->QTMP.next();
         }
@@ -134,10 +165,14 @@ private slots:
         QVERIFY(db->QTMP.str("PASSWORD") != "856");
         QVERIFY(VerifyPassword("856", db->QTMP.str("PASSWORD")));
         QVERIFY(!VerifyPassword("857", db->QTMP.str("PASSWORD")));
-        QCOMPARE(db->Scalar("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME='Admin' AND ACCESSMARK=15").toInt(), 18);
+        QCOMPARE(db->Scalar("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME='Admin' AND ACCESSMARK=15")
+                     .toInt(),
+                 18);
         QCOMPARE(db->Scalar("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME='system'").toInt(), 18);
         // Card codes for types 1..16, non-zero
-        QCOMPARE(db->Scalar("SELECT COUNT(*) FROM CardCode WHERE CARDTYPE BETWEEN 1 AND 16 AND KEYCODE<>0").toInt(), 16);
+        QCOMPARE(db->Scalar("SELECT COUNT(*) FROM CardCode WHERE CARDTYPE BETWEEN 1 AND 16 AND KEYCODE<>0")
+                     .toInt(),
+                 16);
         // SysPara defaults and a drawn identity
         QCOMPARE(db->OpenTmp("SELECT * FROM SysPara"), 1);
         QCOMPARE(db->QTMP.toInt("SOFTVER"), 2098);
@@ -170,9 +205,10 @@ private slots:
             QVERIFY(db->ExecSql("INSERT INTO USERS (USERNAME,FULLNAME,USERPRIV,USERFLAG) VALUES (?,?,2,0)",
                                 {QString(user), QString(user)}));
         for (int type = 1; type <= 15; ++type)
-            QVERIFY(db->ExecSql("INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES ('admin',?,15)",
-                                {type}));
-        QVERIFY(db->ExecSql("INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES ('admin',17,8)"));
+            QVERIFY(db->ExecSql(
+                "INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES ('admin',?,15)", {type}));
+        QVERIFY(
+            db->ExecSql("INSERT INTO UserAccessCard (USERNAME,CARDTYPE,ACCESSMARK) VALUES ('admin',17,8)"));
         QVERIFY(UpgradeSchema());
         const auto mark = [&](const char* user, int type) {
             return db->Scalar("SELECT ACCESSMARK FROM UserAccessCard WHERE USERNAME=? AND CARDTYPE=?",
@@ -247,9 +283,9 @@ private slots:
         Clock::setNow(now);
         QVERIFY(db->ExecSql("UPDATE SysPara SET CARDDAYS=30,LOGINLOGDAYS=10"));
         const QString ins = "INSERT INTO CardInfo (CARDNO,STATUS,ERASETIME) VALUES (?,?,?)";
-        QVERIFY(db->ExecSql(ins, {1, 3, now.addDays(-31)}));    // erased long ago: goes
-        QVERIFY(db->ExecSql(ins, {2, 3, now.addDays(-29)}));    // erased recently: stays
-        QVERIFY(db->ExecSql(ins, {3, 1, now.addDays(-400)}));   // valid: never deleted
+        QVERIFY(db->ExecSql(ins, {1, 3, now.addDays(-31)}));  // erased long ago: goes
+        QVERIFY(db->ExecSql(ins, {2, 3, now.addDays(-29)}));  // erased recently: stays
+        QVERIFY(db->ExecSql(ins, {3, 1, now.addDays(-400)})); // valid: never deleted
         QVERIFY(db->ExecSql("INSERT INTO CardLock (CARDNO,LOCKID) VALUES (1,5)"));
         QVERIFY(db->ExecSql("INSERT INTO USERLOGIN (JOBID,INTIME) VALUES (1,?)", {now.addDays(-11)}));
         QVERIFY(db->ExecSql("INSERT INTO USERLOGIN (JOBID,INTIME) VALUES (2,?)", {now.addDays(-9)}));

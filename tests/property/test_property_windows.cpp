@@ -515,7 +515,7 @@ private slots:
         w.deleteButton()->click();
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Floor")), 2);
         QCOMPARE(count(QStringLiteral("SELECT FLOORID FROM CommonDoor")), 0);
-        QCOMPARE(sink.take(), QList<int>{Msg::FloorsChanged});
+        QCOMPARE(sink.take(), (QList<int>{Msg::PassagesChanged, Msg::FloorsChanged}));
         // Floors generated elsewhere: the list reloads and stays on the current floor.
         QVERIFY(w.locate(QStringLiteral("0003")));
         floor(9, QStringLiteral("0000"), QStringLiteral("地下"), 1);
