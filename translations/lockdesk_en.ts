@@ -4750,6 +4750,10 @@ Create the system database again?</translation>
         <source>是否注销此%1？</source>
         <translation>Erase this %1?</translation>
     </message>
+    <message>
+        <source>您没有权限修改%1！</source>
+        <translation>You have no permission to modify a %1!</translation>
+    </message>
 </context>
 <context>
     <name>Tf_qbooking</name>
@@ -5626,6 +5630,10 @@ Create the system database again?</translation>
     <message>
         <source>是否注销此%1？</source>
         <translation>Erase this %1?</translation>
+    </message>
+    <message>
+        <source>您没有权限修改%1！</source>
+        <translation>You have no permission to modify a %1!</translation>
     </message>
 </context>
 <context>

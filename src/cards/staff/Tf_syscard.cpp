@@ -1035,7 +1035,12 @@ void Tf_syscard::B_MODIFYClick()
 {
     if (m_read.cardType == 0 || m_read.cardNo == 0)
         return;
-    if (!MsgBox::ask(tr("是否修改此%1？").arg(CardTypeName(m_read.cardType)), this))
+    const QString label = CardTypeName(m_read.cardType);
+    if (!HasCardRight(m_read.cardType, CardRight::Modify)) { // before the question, as for erase
+        MsgBox::info(tr("您没有权限修改%1！").arg(label), this);
+        return;
+    }
+    if (!MsgBox::ask(tr("是否修改此%1？").arg(label), this))
         return;
     const StaffChangeResult res = ModifySettingCard(m_read, collect(true));
     switch (res.outcome) {

@@ -268,6 +268,49 @@ private slots:
         QCOMPARE(MsgBox::lastText(), QString("请选择发卡参数！"));
     }
 
+    // A right taken away while the window is open (the operator's role changed): each key is
+    // refused with its own text, nothing is written, and the card still opens its floor.
+    void actionsRefusedWithoutTheCardRight_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("F5 issue") << int(Qt::Key_F5) << int(CardRight::Issue) << "您没有权限发行楼层卡！";
+        QTest::newRow("F7 modify") << int(Qt::Key_F7) << int(CardRight::Modify) << "您没有权限修改楼层卡！";
+        QTest::newRow("F8 erase") << int(Qt::Key_F8) << int(CardRight::Erase) << "您没有权限注销楼层卡！";
+    }
+    void actionsRefusedWithoutTheCardRight()
+    {
+        QFETCH(int, key);
+        QFETCH(int, right);
+        QFETCH(QString, text);
+        Tf_managecard w;
+        w.show();
+        w.holderEdit()->setText(QStringLiteral("李四"));
+        tick(w.floorList(), QStringLiteral("二楼"));
+        const uint32_t uid = issueFromWindow(w);
+        QVERIFY(uid);
+        const ReadResult card = rig->readStaff(uid, CardType::Floor);
+        if (key == Qt::Key_F5) {
+            w.holderEdit()->setText(QStringLiteral("王五"));
+            tick(w.floorList(), QStringLiteral("二楼"));
+        } else {
+            send(&w, Msg::OpenCardForm, CardType::Floor, 0, QVariant::fromValue(card));
+            w.holderEdit()->setText(QStringLiteral("王五"));
+        }
+        const int rows = rig->scalar("SELECT COUNT(*) FROM CardInfo");
+        CardRights[CardType::Floor] &= ~right;
+        MsgBox::clearShown();
+        QTest::keyClick(&w, Qt::Key(key)); // a question, if any, is answered No
+        QVERIFY2(MsgBox::shownTexts().contains(text), qPrintable(MsgBox::shownTexts().join('|')));
+        QCOMPARE(rig->scalar("SELECT COUNT(*) FROM CardInfo"), rows);
+        QCOMPARE(rig->scalar("SELECT STATUS FROM CardInfo WHERE CARDNO=?", {card.cardNo}), 1);
+        QCOMPARE(MYDATA->Scalar("SELECT HOLDER FROM CardInfo WHERE CARDNO=?", {card.cardNo}).toString(),
+                 QStringLiteral("李四"));
+        LockModel office = rig->staffLock(203, 2, 1);
+        QVERIFY(rig->present(office, uid, now.addDays(1)).open);
+    }
+
     // With LOCKDESK_SCREENSHOTS=<folder>: the window with a floor card and with a department card.
     void screenshots()
     {

@@ -191,6 +191,48 @@ private slots:
         QVERIFY(w.lockList()->topLevelItemCount() > 5);
     }
 
+    // A right taken away while the window is open (the operator's role changed): each key is
+    // refused with its own text, nothing is written, and the card still works.
+    void actionsRefusedWithoutTheCardRight_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("F5 issue") << int(Qt::Key_F5) << int(CardRight::Issue) << "您没有权限发行参数卡！";
+        QTest::newRow("F7 modify") << int(Qt::Key_F7) << int(CardRight::Modify) << "您没有权限修改参数卡！";
+        QTest::newRow("F8 erase") << int(Qt::Key_F8) << int(CardRight::Erase) << "您没有权限注销参数卡！";
+    }
+    void actionsRefusedWithoutTheCardRight()
+    {
+        QFETCH(int, key);
+        QFETCH(int, right);
+        QFETCH(QString, text);
+        Tf_syscard w;
+        w.show();
+        w.holderEdit()->setText("王工");
+        tick(w.lockList(), "0101");
+        const QList<uint32_t> uids = issueFromWindow(w, 1);
+        QCOMPARE(uids.size(), 1);
+        const ReadResult card = rig->readStaff(uids[0], CardType::Parameter);
+        if (key == Qt::Key_F5) {
+            w.holderEdit()->setText("李工");
+            tick(w.lockList(), "0102");
+        } else {
+            send(&w, Msg::OpenCardForm, CardType::Parameter, 0, QVariant::fromValue(card));
+            w.holderEdit()->setText("李工");
+        }
+        const int rows = rig->scalar("SELECT COUNT(*) FROM CardInfo");
+        CardRights[CardType::Parameter] &= ~right;
+        MsgBox::clearShown();
+        QTest::keyClick(&w, Qt::Key(key)); // a question, if any, is answered No
+        QVERIFY2(MsgBox::shownTexts().contains(text), qPrintable(MsgBox::shownTexts().join('|')));
+        QCOMPARE(rig->scalar("SELECT COUNT(*) FROM CardInfo"), rows);
+        QCOMPARE(rig->scalar("SELECT STATUS FROM CardInfo WHERE CARDNO=?", {card.cardNo}), 1);
+        QCOMPARE(MYDATA->Scalar("SELECT HOLDER FROM CardInfo WHERE CARDNO=?", {card.cardNo}).toString(),
+                 QString("王工"));
+        QCOMPARE(rig->readStaff(uids[0], CardType::Parameter).cardNo, card.cardNo); // the card unchanged
+    }
+
     void readCardsShowTheirChoices()
     {
         Tf_syscard w;
