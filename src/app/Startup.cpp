@@ -1,12 +1,12 @@
 #include "app/Startup.h"
 
 #include "app/AppSession.h"
-#include "common/BuildConfig.h"
 #include "app/Dispatch.h"
 #include "app/Language.h"
 #include "app/TF_MAIN.h"
 #include "cards/encoder/Encoder.h"
 #include "cards/encoder/EncoderDevice.h"
+#include "common/BuildConfig.h"
 #include "common/Feedback.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
@@ -18,17 +18,17 @@
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
 #include "data/TF_SQLPRO.h"
-#include "handheld/Handheld.h"
+#include "handheld/VirtualHandheld.h"
 #include "users/Login.h"
 #include "users/Session.h"
 #include "users/TF_LOGIN.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QStatusBar>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -133,6 +133,9 @@ int RunLockDesk(QApplication& app)
     // the main window's status bar, and so does the reader in use.
     EncoderDevice encoder(HomeFolder::path());
     encoder.choose(LocalSettings::EncoderKind(), LocalSettings::EncoderReader());
+    // The handheld programmer: the virtual one over <home>/handheld (docs/handheld.md).
+    VirtualHandheld handheld(HomeFolder::path());
+    handheld.install();
     if (hasArg(args, "--exit-when-shown")) {
         // Used by the start-up benchmark: leave as soon as the first window (the login) is up.
         QTimer::singleShot(0, &app, [] {
@@ -159,8 +162,8 @@ int RunLockDesk(QApplication& app)
     TF_MAIN main;
     encoder.setFeedbackHandler([&main](const QString& line) {
         // May come from a card job's thread: hand it to the window's thread.
-        QMetaObject::invokeMethod(&main, [&main, line] { main.statusBar()->showMessage(line, 5000); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &main, [&main, line] { main.statusBar()->showMessage(line, 5000); }, Qt::QueuedConnection);
     });
     auto* readerLabel = new QLabel(encoder.statusText(), &main);
     readerLabel->setAccessibleName(readerLabel->text());
