@@ -9,6 +9,8 @@
 #include "common/Clock.h"
 #include "common/HomeFolder.h"
 #include "common/OwnerFiles.h"
+#include "handheld/NameImage.h"
+#include "handheld/VirtualHandheld.h"
 #include "records/RecordDecode.h"
 #include "records/RecordTexts.h"
 
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
 #include <atomic>
@@ -813,6 +816,199 @@ int cmdEvent(Tool& t, const QCommandLineParser& p)
     return 0;
 }
 
+// --- the handheld programmer's side: the locks it reads, what it holds, its faults ---
+
+QString timesText(uint16_t autoOpen, uint16_t open, uint16_t disable)
+{
+    return QStringLiteral("auto-open %1, open %2, disabled %3")
+        .arg(rangeText(autoOpen), rangeText(open), rangeText(disable));
+}
+
+void showName(const Pda::NameField& name, bool images)
+{
+    if (!name.image || !images)
+        return;
+    for (const QString& row : NameImage::draw(name))
+        out << "        " << row << Qt::endl;
+}
+
+QString nameText(const Pda::NameField& name)
+{
+    return name.image ? QStringLiteral("(image %1 x 12, %2 bytes)").arg(name.width).arg(name.bytes.size())
+                      : name.text();
+}
+
+int pdaShow(Tool& t, VirtualHandheld& pda, bool images)
+{
+    QString error;
+    if (!t.loadInstallation(false, &error))
+        return fail(error);
+    HandheldMemory m;
+    if (!pda.readMemory(&m, &error))
+        return fail(error);
+    pda.releaseMemory();
+    out << "Programmer:     " << (pda.plugged() ? "on the workstation" : "not plugged in") << ", memory "
+        << pda.memoryPath() << Qt::endl;
+    Pda::FunctionParams p;
+    if (m.functionParams(&p)) // card codes and the erase number are never shown
+        out << "Parameters:     hotel id " << p.hotelId << ", card sector " << int(p.cardSection1)
+            << ", latch-bolt alarm " << int(p.xsTime) << " (" << (p.xsFlag ? "recorded" : "not recorded")
+            << "), deadbolt flash " << int(p.fsTime) << " (" << (p.fsFlag ? "recorded" : "not recorded")
+            << "), power-saving check " << int(p.switchFlag) << ", " << (p.hotelFlag ? "apartment" : "hotel")
+            << " mode" << Qt::endl;
+    else
+        out << "Parameters:     none" << Qt::endl;
+    const QDateTime clock = m.clock(Clock::now());
+    out << "Clock:          "
+        << (clock.isValid() ? clock.toString("yyyy-MM-dd HH:mm:ss") : QStringLiteral("not set")) << Qt::endl;
+    const QList<Pda::FloorEntry> floors = m.floors();
+    const QList<Pda::RoomEntry> rooms = m.rooms();
+    out << "Floors:         " << floors.size() << ", " << rooms.size() << " room locks" << Qt::endl;
+    for (const Pda::FloorEntry& f : floors) {
+        out << "  " << f.code << "  " << nameText(f.name) << "  rooms " << f.firstRoom + 1 << ".."
+            << f.firstRoom + f.rooms << Qt::endl;
+        showName(f.name, images);
+        for (int i = f.firstRoom; i < f.firstRoom + f.rooms && i < rooms.size(); ++i) {
+            const Pda::RoomEntry& r = rooms.at(i);
+            out << "    " << r.lockNo << "  lock " << r.lockId << ", floor " << int(r.floorId) << ", "
+                << timesText(r.autoOpenTime, r.openTime, r.disableTime) << Qt::endl;
+        }
+    }
+    const QList<Pda::PassageEntry> passages = m.passages();
+    out << "Passages:       " << passages.size() << Qt::endl;
+    for (const Pda::PassageEntry& e : passages) {
+        out << "  " << e.code << "  " << nameText(e.name) << "  floor " << int(e.floorId) << ", byte "
+            << int(e.byteId) << " bit " << int(e.bitId) << ", "
+            << timesText(e.autoOpenTime, e.openTime, e.disableTime) << Qt::endl;
+        showName(e.name, images);
+    }
+    const QList<Pda::LiftEntry> lifts = m.lifts();
+    out << "Lifts:          " << lifts.size() << Qt::endl;
+    for (const Pda::LiftEntry& e : lifts) {
+        out << "  " << e.code << "  " << nameText(e.name) << "  lift " << int(e.liftId) << ", fire flag "
+            << int(e.fireFlag) << ", first port " << e.portGroup * 16 << ", "
+            << timesText(e.autoOpenTime, e.openTime, e.disableTime) << Qt::endl;
+        showName(e.name, images);
+    }
+    const Pda::RecordInfoHeader h = m.recordInfo();
+    out << "Collected:      " << h.locks << " locks, " << h.records << " records" << Qt::endl;
+    int no = 0;
+    for (const Pda::LockSummaryEntry& s : m.locks()) {
+        const LockRecords::LockInfo i = LockRecords::decodeInfoBlock(s.info, Clock::now());
+        out << "  " << QString::number(++no).rightJustified(4) << "  "
+            << lockName(t, i.lockKind, i.lockId, i.byteId, i.bitId, i.doorId) << ", " << s.recordCount()
+            << " records, " << (s.read ? "read" : "not read") << Qt::endl;
+    }
+    return 0;
+}
+
+int pdaCollect(Tool& t, VirtualHandheld& pda, const QCommandLineParser& p)
+{
+    QString error, statePath;
+    QDateTime at;
+    LockModel lock;
+    if (!atArg(p, &at, &error) || !loadLock(t, p, &lock, &statePath, &error))
+        return fail(error);
+    HandheldMemory m;
+    if (!pda.readMemory(&m, &error))
+        return fail(error);
+    Pda::FunctionParams params;
+    if (!m.functionParams(&params) || params.hotelId != uint16_t(t.cfg.hotelId))
+        return fail(QStringLiteral("the programmer holds no function parameters of this hotel; download "
+                                   "them first (下载数据)"));
+    const LockConfig& cfg = lock.config();
+    bool known = false;
+    if (cfg.kind == LockConfig::Passage) {
+        for (const Pda::PassageEntry& e : m.passages())
+            known = known || (e.byteId == cfg.byteId && e.bitId == cfg.bitId);
+    } else {
+        for (const Pda::RoomEntry& e : m.rooms())
+            known = known || e.lockId == cfg.lockId;
+    }
+    if (!known)
+        return fail(QStringLiteral("%1 is not in the programmer's register; download it first (下载数据)")
+                        .arg(cfg.name));
+    const LockModel::Handover h = lock.handOver(at, false);
+    if (!m.addLock(h.info, h.records))
+        return fail(QStringLiteral("the programmer's memory is full; read and clear its records first"));
+    if (!pda.saveMemory(m, &error))
+        return fail(error);
+    pda.releaseMemory();
+    lock.markCollected(h);
+    if (!saveLock(lock, statePath, &error))
+        return fail(error);
+    out << "collected " << h.records.size() << " records from " << cfg.name << " into the programmer"
+        << Qt::endl;
+    return 0;
+}
+
+int pdaFault(VirtualHandheld& pda, const QStringList& args)
+{
+    const QString what = args.value(2);
+    QString error;
+    if (what == QLatin1String("clear")) {
+        if (!pda.clearFaults(&error))
+            return fail(error);
+        out << "no fault pending" << Qt::endl;
+        return 0;
+    }
+    if (what == QLatin1String("trace")) {
+        const QString onOff = args.value(3);
+        if ((onOff != QLatin1String("on") && onOff != QLatin1String("off")) || args.size() != 4)
+            return fail(QStringLiteral("pda fault trace needs on or off"));
+        if (!pda.setTrace(onOff == QLatin1String("on"), &error))
+            return fail(error);
+        out << "trace " << onOff << " (" << pda.folder() << "/trace.log)" << Qt::endl;
+        return 0;
+    }
+    if (what == QLatin1String("entry")) {
+        const QString hex = args.value(3);
+        static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]{112}$"));
+        if (args.size() != 4 || !hexDigits.match(hex).hasMatch())
+            return fail(QStringLiteral("pda fault entry needs a lock summary of 56 bytes (112 hex digits)"));
+        HandheldMemory m;
+        if (!pda.readMemory(&m, &error))
+            return fail(error);
+        if (!m.addSummary(QByteArray::fromHex(hex.toLatin1())))
+            return fail(QStringLiteral("the programmer's log is full"));
+        if (!pda.saveMemory(m, &error))
+            return fail(error);
+        out << "lock summary added as lock " << m.recordInfo().locks << Qt::endl;
+        return 0;
+    }
+    if (!pda.addFault(args.mid(2).join(QLatin1Char(' ')), &error))
+        return fail(error);
+    out << "fault set: " << args.mid(2).join(QLatin1Char(' ')) << Qt::endl;
+    return 0;
+}
+
+int cmdPda(Tool& t, const QCommandLineParser& p, const QStringList& args)
+{
+    VirtualHandheld pda(HomeFolder::path());
+    const QString sub = args.value(1);
+    QString error;
+    if (sub == QLatin1String("plug") || sub == QLatin1String("unplug")) {
+        if (!pda.setPlugged(sub == QLatin1String("plug"), &error))
+            return fail(error);
+        out << (sub == QLatin1String("plug") ? "the programmer is on the workstation"
+                                             : "the programmer is unplugged")
+            << Qt::endl;
+        return 0;
+    }
+    if (sub == QLatin1String("show"))
+        return pdaShow(t, pda, p.isSet("images"));
+    if (sub == QLatin1String("collect"))
+        return pdaCollect(t, pda, p);
+    if (sub == QLatin1String("fault")) {
+        if (!OwnerFiles::isRealFolder(HomeFolder::path(), &error))
+            return fail(QStringLiteral("no home folder: %1").arg(error));
+        return pdaFault(pda, args);
+    }
+    return fail(
+        QStringLiteral("pda needs: plug | unplug | show [--images] | collect --lock ID | collect --door "
+                       "ID [--door-no N] | fault ..."));
+}
+
 std::atomic<bool> g_stop{false};
 
 // The reader's card for a PC/SC reader of the vpcd driver: serves the card on the reader
@@ -908,7 +1104,13 @@ int main(int argc, char** argv)
         "  (at a passage --door ID names the passage, --door-no N one of its doors)\n"
         "  fault remove | code HEX | clear the next encoder write or operation fails\n"
         "  pcsc-card [UID] [--port N]      the card on the reader, for a PC/SC reader of the vpcd\n"
-        "                                  driver (vpcd's port, default 35963); runs until Ctrl-C"));
+        "                                  driver (vpcd's port, default 35963); runs until Ctrl-C\n"
+        "  pda plug | unplug               the handheld programmer on the workstation, or off it\n"
+        "  pda collect --lock ID | --door ID [--door-no N] [--at T]\n"
+        "                                  the programmer reads the lock's new records\n"
+        "  pda show [--images]             what the programmer holds (names drawn with --images)\n"
+        "  pda fault exchange K CODE | status CMD S | open CODE | version CODE | trace on|off |\n"
+        "            entry HEX | clear     faults of the programmer (docs/handheld.md)"));
     p.addHelpOption();
     p.addOption({"home", "Home folder (else $LOCKDESK_HOME, else the user's data folder).", "DIR"});
     p.addOption({"uid", "UID of the new card.", "HEX8"});
@@ -921,8 +1123,10 @@ int main(int argc, char** argv)
     p.addOption({"kind", "Event kind (128..135, 138, 160).", "CODE"});
     p.addOption({"remote", "Remote control number of event 160.", "N"});
     p.addOption({"port", "vpcd's port on this machine (pcsc-card).", "N"});
+    p.addOption({"images", "pda show: draw image names in '#' and '.'."});
     p.addPositionalArgument(
-        "command", "new, list, put, take, show, open, collect, event, log, deadlock, state, fault, pcsc-card");
+        "command",
+        "new, list, put, take, show, open, collect, event, log, deadlock, state, fault, pcsc-card, pda");
     if (!p.parse(app.arguments()))
         return fail(p.errorText());
     if (p.isSet("help")) {
@@ -946,6 +1150,8 @@ int main(int argc, char** argv)
     }
     if (cmd == QLatin1String("fault"))
         return cmdFault(args);
+    if (cmd == QLatin1String("pda"))
+        return cmdPda(t, p, args);
     if (cmd == QLatin1String("pcsc-card"))
         return cmdPcscCard(t, p, args);
     if (cmd == QLatin1String("log"))

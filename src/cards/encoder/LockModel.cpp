@@ -736,21 +736,25 @@ uint32_t LockModel::collect(MifareCard* card, const QDateTime& now)
         return rc;
     if (c.nibble() != CardLayout::DataCardNibble || m_cfg.cardCodes.value(c.nibble()) != c.cardCode)
         return CardRecords::NoRecords + 1; // "not a data card"
-    const bool all = (c.bedByte >> 4) == 1;
-    QList<QByteArray> records;
-    int entries = 0;
+    const Handover h = handOver(now, (c.bedByte >> 4) == 1);
+    if (!CardRecords::writeDataCard(card, m_cfg.card.section1, h.info, h.records))
+        return WriteFailed;
+    markCollected(h);
+    return Success;
+}
+
+LockModel::Handover LockModel::handOver(const QDateTime& now, bool all) const
+{
+    Handover h;
     for (const Attempt& a : m_log) {
         if (!a.logged())
             continue;
-        if (all || entries >= m_collected)
-            records << openingRecord(a);
-        ++entries;
+        if (all || h.entries >= m_collected)
+            h.records << openingRecord(a);
+        ++h.entries;
     }
-    if (!CardRecords::writeDataCard(card, m_cfg.card.section1, infoBlock(lockTime(now), int(records.size())),
-                                    records))
-        return WriteFailed;
-    m_collected = entries;
-    return Success;
+    h.info = infoBlock(lockTime(now), int(h.records.size()));
+    return h;
 }
 
 QJsonObject LockModel::saveState() const

@@ -161,6 +161,17 @@ public:
     // installation, or the card's read error. A data card whose bed byte has bit 4 set gets
     // the whole log, otherwise only the openings since the last collection.
     uint32_t collect(MifareCard* card, const QDateTime& now);
+    // What a collector (a data card, the handheld programmer) takes: the information block
+    // at the lock's clock and the logged entries, all of them or those since the last
+    // collection. markCollected once the collector kept them.
+    struct Handover
+    {
+        QByteArray info;
+        QList<QByteArray> records;
+        int entries = 0; // logged entries up to the newest taken
+    };
+    Handover handOver(const QDateTime& now, bool all) const;
+    void markCollected(const Handover& h) { m_collected = h.entries; }
 
     // The 32-byte lock information block, the 8-byte opening record and card-held record.
     QByteArray infoBlock(const QDateTime& now, int recordCount) const;
