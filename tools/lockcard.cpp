@@ -984,9 +984,11 @@ int pdaFault(VirtualHandheld& pda, const QStringList& args)
 
 int cmdPda(Tool& t, const QCommandLineParser& p, const QStringList& args)
 {
+    QString error;
+    if (!OwnerFiles::isRealFolder(HomeFolder::path(), &error))
+        return fail(QStringLiteral("no home folder: %1").arg(error));
     VirtualHandheld pda(HomeFolder::path());
     const QString sub = args.value(1);
-    QString error;
     if (sub == QLatin1String("plug") || sub == QLatin1String("unplug")) {
         if (!pda.setPlugged(sub == QLatin1String("plug"), &error))
             return fail(error);
@@ -999,11 +1001,8 @@ int cmdPda(Tool& t, const QCommandLineParser& p, const QStringList& args)
         return pdaShow(t, pda, p.isSet("images"));
     if (sub == QLatin1String("collect"))
         return pdaCollect(t, pda, p);
-    if (sub == QLatin1String("fault")) {
-        if (!OwnerFiles::isRealFolder(HomeFolder::path(), &error))
-            return fail(QStringLiteral("no home folder: %1").arg(error));
+    if (sub == QLatin1String("fault"))
         return pdaFault(pda, args);
-    }
     return fail(
         QStringLiteral("pda needs: plug | unplug | show [--images] | collect --lock ID | collect --door "
                        "ID [--door-no N] | fault ..."));

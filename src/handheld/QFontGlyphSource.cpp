@@ -13,10 +13,18 @@ QFontGlyphSource::QFontGlyphSource(const QString& family) : m_font(family)
 
 bool QFontGlyphSource::glyph(char32_t code, Glyph* out)
 {
+    if (const auto it = m_drawn.constFind(code); it != m_drawn.constEnd()) {
+        *out = *it;
+        return true;
+    }
+    if (m_missing.contains(code))
+        return false;
     const QString text = QString::fromUcs4(&code, 1);
     const QFontMetrics metrics(m_font);
-    if (!metrics.inFontUcs4(code))
+    if (!metrics.inFontUcs4(code)) {
+        m_missing.insert(code);
         return false;
+    }
     // Draw on a canvas with room around the character, then find its black box.
     constexpr int Size = 48, BaseX = 16, BaseY = 32;
     QImage canvas(Size, Size, QImage::Format_RGB32);
@@ -47,6 +55,7 @@ bool QFontGlyphSource::glyph(char32_t code, Glyph* out)
                 if (qGray(canvas.pixel(x, y)) < 128)
                     g.setPixel(y - top, x - left);
     }
+    m_drawn.insert(code, g);
     *out = g;
     return true;
 }

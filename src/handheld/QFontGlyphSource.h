@@ -2,6 +2,8 @@
 #include "handheld/NameImage.h"
 
 #include <QFont>
+#include <QHash>
+#include <QSet>
 
 // Characters drawn with a 12-pixel font without antialiasing ("Noto Sans CJK SC", which
 // has the Chinese characters of the register's names). Needs a QGuiApplication.
@@ -13,4 +15,6 @@ public:
 
 private:
     QFont m_font;
+    QHash<char32_t, Glyph> m_drawn; // each character is drawn once
+    QSet<char32_t> m_missing;
 };

@@ -306,8 +306,8 @@ void VirtualHandheld::trace(const PdaRequest& request, uint32_t rc, const PdaRep
                           .arg(QString::fromLatin1(reply.bytes.mid(2).toHex()));
     QFile file(folder() + QStringLiteral("/trace.log"));
     QFileInfo info(file);
-    if (info.isSymLink())
-        return; // never written through a link
+    if (info.isSymLink() || (info.exists() && !info.isFile()))
+        return; // never written through a link, never into a FIFO or device
     const bool created = !info.exists();
     if (file.open(QIODevice::Append)) {
         file.write(line.toLatin1() + '\n');

@@ -228,6 +228,7 @@ void TestPdaLockcard::badInput_data()
     QTest::newRow("short entry") << QStringList{"pda", "fault", "entry", "00"} << "56 bytes";
     QTest::newRow("trace maybe") << QStringList{"pda", "fault", "trace", "maybe"} << "on or off";
     QTest::newRow("unknown") << QStringList{"pda", "fly"} << "pda needs";
+    QTest::newRow("no home") << QStringList{"--home", "/nonexistent/home", "pda", "plug"} << "no home folder";
     QTest::newRow("no lock") << QStringList{"pda", "collect"} << "--lock";
     QTest::newRow("lift or unknown lock") << QStringList{"pda", "collect", "--lock", "999"} << "no lock 999";
 }
