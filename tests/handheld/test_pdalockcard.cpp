@@ -26,10 +26,11 @@ private:
         int status = -1;
         QString out, err;
     };
-    Run lockcard(const QStringList& args)
+    Run lockcard(const QStringList& args, const QString& home = QString())
     {
         QProcess p;
-        p.start(QStringLiteral(LOCKCARD_PATH), QStringList{"--home", m_home.path()} + args);
+        p.start(QStringLiteral(LOCKCARD_PATH),
+                QStringList{"--home", home.isEmpty() ? m_home.path() : home} + args);
         Run r;
         if (!p.waitForFinished(20000))
             return r;
@@ -213,6 +214,13 @@ void TestPdaLockcard::faultsFromLockcard()
     QCOMPARE(lockcard({"pda", "unplug"}).status, 0);
     QCOMPARE(m_pda->OpenPDA(), HandheldResult::NotConnected);
     QCOMPARE(lockcard({"pda", "plug"}).status, 0);
+    // Nothing is created for a home folder that does not exist.
+    QTemporaryDir elsewhere;
+    const QString missing = elsewhere.filePath("missing");
+    const Run r = lockcard({"pda", "plug"}, missing);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("no home folder"), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(missing));
     QCOMPARE(lockcard({"pda", "fault", "open", "1E"}).status, 0);
     QCOMPARE(m_pda->OpenPDA(), 0x1Eu);
     QCOMPARE(m_pda->OpenPDA(), 0u);
@@ -228,7 +236,6 @@ void TestPdaLockcard::badInput_data()
     QTest::newRow("short entry") << QStringList{"pda", "fault", "entry", "00"} << "56 bytes";
     QTest::newRow("trace maybe") << QStringList{"pda", "fault", "trace", "maybe"} << "on or off";
     QTest::newRow("unknown") << QStringList{"pda", "fly"} << "pda needs";
-    QTest::newRow("no home") << QStringList{"--home", "/nonexistent/home", "pda", "plug"} << "no home folder";
     QTest::newRow("no lock") << QStringList{"pda", "collect"} << "--lock";
     QTest::newRow("lift or unknown lock") << QStringList{"pda", "collect", "--lock", "999"} << "no lock 999";
 }
