@@ -497,10 +497,17 @@ int cmdShow(Tool& t, uint32_t uid)
     case 10:
     case 16: {
         QStringList rooms;
-        for (uint16_t id : c.lockIds())
-            rooms << t.named(t.dbOpen ? t.loader.roomNumber(id) : QString(), QStringLiteral("lock"), id);
+        for (uint16_t id : c.lockIds()) {
+            const bool parent = t.dbOpen && t.loader.isParentLock(id);
+            rooms << t.named(t.dbOpen ? t.loader.roomNumber(id) : QString(),
+                             parent ? QStringLiteral("parent lock") : QStringLiteral("lock"), id);
+        }
         out << (type == 8 ? "Offices:        " : "Rooms:          ")
             << (rooms.isEmpty() ? QStringLiteral("-") : rooms.join(", ")) << Qt::endl;
+        if (type != 16 && t.dbOpen) {
+            const QString holder = t.loader.cardHolder(int(c.cardNumber())).trimmed();
+            out << "Holder:         " << (holder.isEmpty() ? QStringLiteral("-") : holder) << Qt::endl;
+        }
         break;
     }
     }
@@ -771,6 +778,10 @@ int cmdState(Tool& t, const QCommandLineParser& p)
         << (!s.backupInUse      ? QStringLiteral("refused")
             : s.backupFrom == 0 ? QStringLiteral("taken in")
                                 : QStringLiteral("taken in from erase number %1").arg(s.backupFrom))
+        << (s.backupInUse && s.latestStart.isValid()
+                ? QStringLiteral(", only those starting from %1 (a newer card opened)")
+                      .arg(s.latestStart.toString("yyyy-MM-dd HH:mm:ss"))
+                : QString())
         << Qt::endl;
     QStringList erased;
     for (auto it = s.erasedBefore.begin(); it != s.erasedBefore.end(); ++it)

@@ -112,6 +112,8 @@ const char* reasonKey(LockModel::Reason r)
         return "backup-not-in-use";
     case R::ErasedByEraseCard:
         return "erased-by-type";
+    case R::ReplacedByNewer:
+        return "replaced";
     }
     return "none";
 }
@@ -162,6 +164,8 @@ QString LockModel::reasonText(Reason r)
         return QStringLiteral("backup cards not taken in by a reference card");
     case Reason::ErasedByEraseCard:
         return QStringLiteral("erased: cards of this type from earlier days are refused");
+    case Reason::ReplacedByNewer:
+        return QStringLiteral("replaced by a newer card");
     }
     return QString();
 }
@@ -262,6 +266,11 @@ LockModel::Decision LockModel::check(const MifareCard& card, const QDateTime& at
     if ((m_set.erasedBefore.contains(type) && c.eraseNo < m_set.erasedBefore.value(type)) ||
         (type == 10 && c.eraseNo < m_set.backupFrom)) {
         d.reason = Reason::ErasedByEraseCard;
+        return d;
+    }
+    // A backup card prepared before the card that last opened the room has had its day.
+    if (type == 10 && m_set.latestStart.isValid() && c.start.isValid() && c.start < m_set.latestStart) {
+        d.reason = Reason::ReplacedByNewer;
         return d;
     }
     if (c.start.isValid() && at < c.start) {
@@ -416,6 +425,9 @@ LockModel::presentWithFlag(MifareCard* card, const QDateTime& presented,
     }
     if (d.family != 0)
         remember(d.family, d.zone, d.slot, d.family == 100 ? c.doorEraseNo : c.eraseNo);
+    if ((d.cardType == 9 || d.cardType == 10) && m_set.backupInUse && c.start.isValid() &&
+        (!m_set.latestStart.isValid() || c.start > m_set.latestStart))
+        m_set.latestStart = c.start;
     // A floor, cleaning or department card may carry lost master cards: their slots get
     // the erase number above the lost card's, so the lost card no longer opens.
     const int lost = qMin<int>(uint8_t(c.blockA[8]), 5);
@@ -546,12 +558,14 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
         switch (c.bedByte) {
         case 1:
             m_set.backupInUse = true;
+            m_set.latestStart = QDateTime(); // cards prepared long ago work from now on
             return done(QStringLiteral("backup cards taken in"));
         case 2:
             m_set.backupInUse = false;
             return done(QStringLiteral("backup cards refused"));
         case 3:
             m_set.backupInUse = true;
+            m_set.latestStart = QDateTime();
             m_set.backupFrom = qMax(m_set.backupFrom, stamp);
             return done(
                 QStringLiteral("backup cards taken in; those issued before %1 refused").arg(stampText));
@@ -779,21 +793,23 @@ QJsonObject LockModel::saveState() const
         erased.insert(QString::number(it.key()), int(it.value()));
     for (auto it = m_set.remotes.begin(); it != m_set.remotes.end(); ++it)
         remotes.insert(QString::number(it.key()), it.value());
-    const QJsonObject settings{{"enrolled", m_set.enrolled},
-                               {"codes", codes},
-                               {"systemEraseNo", int(m_set.systemEraseNo)},
-                               {"system", QString::fromLatin1(m_set.system.toHex())},
-                               {"clockOffset", double(m_set.clockOffset)},
-                               {"stopped", m_set.stopped},
-                               {"meeting", m_set.meeting},
-                               {"backupInUse", m_set.backupInUse},
-                               {"backupFrom", int(m_set.backupFrom)},
-                               {"erasedBefore", erased},
-                               {"remotes", remotes},
-                               {"openTime", int(m_set.openTime)},
-                               {"autoOpenTime", int(m_set.autoOpenTime)},
-                               {"detectFire", m_set.detectFire},
-                               {"floorCardLast", m_floorCardLast}};
+    const QJsonObject settings{
+        {"enrolled", m_set.enrolled},
+        {"codes", codes},
+        {"systemEraseNo", int(m_set.systemEraseNo)},
+        {"system", QString::fromLatin1(m_set.system.toHex())},
+        {"clockOffset", double(m_set.clockOffset)},
+        {"stopped", m_set.stopped},
+        {"meeting", m_set.meeting},
+        {"backupInUse", m_set.backupInUse},
+        {"backupFrom", int(m_set.backupFrom)},
+        {"latestStart", m_set.latestStart.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {"erasedBefore", erased},
+        {"remotes", remotes},
+        {"openTime", int(m_set.openTime)},
+        {"autoOpenTime", int(m_set.autoOpenTime)},
+        {"detectFire", m_set.detectFire},
+        {"floorCardLast", m_floorCardLast}};
     return QJsonObject{{"settings", settings},
                        {"seen", seen},
                        {"log", log},
@@ -821,7 +837,7 @@ void LockModel::loadState(const QJsonObject& o)
         a.flag = e.value("flag").toInt() & 0xFF;
         a.record = e.value("record").toBool();
         a.what = e.value("what").toString();
-        for (int r = int(Reason::None); r <= int(Reason::ErasedByEraseCard); ++r)
+        for (int r = int(Reason::None); r <= int(Reason::ReplacedByNewer); ++r)
             if (e.value("reason").toString() == QLatin1String(reasonKey(Reason(r))))
                 a.reason = Reason(r);
         if (a.at.isValid())
@@ -844,6 +860,8 @@ void LockModel::loadState(const QJsonObject& o)
     m_set.meeting = set.value("meeting").toBool();
     m_set.backupInUse = set.value("backupInUse").toBool();
     m_set.backupFrom = uint16_t(set.value("backupFrom").toInt());
+    m_set.latestStart =
+        QDateTime::fromString(set.value("latestStart").toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QJsonObject erased = set.value("erasedBefore").toObject();
     for (auto it = erased.begin(); it != erased.end(); ++it)
         m_set.erasedBefore.insert(it.key().toInt(), uint16_t(it.value().toInt()));

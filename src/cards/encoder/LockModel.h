@@ -64,6 +64,7 @@ public:
         FloorCardFirst,    // a meeting card not right after a floor card of this floor
         BackupNotInUse,    // backup cards without a reference card that takes them in
         ErasedByEraseCard, // an erase card by type refused the cards of earlier days
+        ReplacedByNewer,   // a backup card that started before a card that opened here since
     };
     // Lock events in the log besides card attempts.
     enum Event
@@ -148,6 +149,8 @@ public:
         bool meeting = false;             // normally open by a meeting card
         bool backupInUse = false;         // backup cards taken in by a reference card
         uint16_t backupFrom = 0;          // ... from this erase number on
+        QDateTime latestStart;            // latest start of a guest or backup card that opened
+                                          // while backup cards are taken in
         QMap<int, uint16_t> erasedBefore; // card type -> erase numbers below are refused
         QMap<int, int> remotes;           // remote number -> times replaced
         uint16_t openTime = 0, autoOpenTime = 0;

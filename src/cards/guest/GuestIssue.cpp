@@ -47,8 +47,23 @@ void put16(QByteArray& b, int offset, int v)
     b[offset + 1] = char((v >> 8) & 0xFF);
 }
 
-// Adds a door or lift entry unless it is there; false when the 64 entries are full.
-bool addEntry(IssueRecord& r, bool door, int value)
+// Whether the room has a valid guest card other than exceptCardNo; -1 when the query fails.
+int hasGuest(const QString& lockNo, int exceptCardNo)
+{
+    CardWrites::ResolveOrphans(); // a write that died half-way does not make a guest
+    return MYDATA->OpenTmp(
+        QStringLiteral(
+            "SELECT Room.LOCKID FROM Room,CardInfo,CardLock WHERE Room.LOCKID=CardLock.LOCKID "
+            "AND CardInfo.CARDNO=CardLock.CARDNO AND Room.LOCKID NOT IN (SELECT PARENT FROM Room) "
+            "AND CardInfo.CARDTYPE=9 AND CardInfo.STATUS=1 AND CardInfo.CARDNO<>? AND Room.LOCKNO=?"),
+        {exceptCardNo, lockNo});
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- rooms
+
+bool AddAccessEntry(IssueRecord& r, bool door, int value)
 {
     for (int i = 0; i < 64; ++i) {
         const int have = door ? r.doorId(i) : r.liftFloor(i);
@@ -62,21 +77,14 @@ bool addEntry(IssueRecord& r, bool door, int value)
     return false;
 }
 
-// The room's lock followed by its parent chain.
-enum class Chain
-{
-    Ok,
-    QueryFailed,
-    NoRoom
-};
-Chain lockChain(const QString& lockNo, QList<int>* out)
+LockChain RoomLockChain(const QString& lockNo, QList<int>* out)
 {
     Dataset q(MYDATA, QStringLiteral("q_guestlock"));
     int rows = q.open(QStringLiteral("SELECT LOCKID,PARENT FROM Room WHERE LOCKNO=?"), {lockNo});
     if (rows < 0)
-        return Chain::QueryFailed;
+        return LockChain::QueryFailed;
     if (rows == 0)
-        return Chain::NoRoom;
+        return LockChain::NoRoom;
     QSet<int> seen;
     int lockId = q.toInt(QStringLiteral("LOCKID"));
     int parent = q.toInt(QStringLiteral("PARENT"));
@@ -86,7 +94,7 @@ Chain lockChain(const QString& lockNo, QList<int>* out)
     while (parent != 0 && !seen.contains(parent)) {
         rows = q.open(QStringLiteral("SELECT LOCKID,PARENT FROM Room WHERE LOCKID=?"), {parent});
         if (rows < 0)
-            return Chain::QueryFailed;
+            return LockChain::QueryFailed;
         if (rows == 0)
             break;
         lockId = q.toInt(QStringLiteral("LOCKID"));
@@ -94,23 +102,10 @@ Chain lockChain(const QString& lockNo, QList<int>* out)
         out->append(lockId);
         seen.insert(lockId);
     }
-    return Chain::Ok;
+    return LockChain::Ok;
 }
 
-// Whether the room has a valid guest card other than exceptCardNo; -1 when the query fails.
-int hasGuest(const QString& lockNo, int exceptCardNo)
-{
-    CardWrites::ResolveOrphans(); // a write that died half-way does not make a guest
-    return MYDATA->OpenTmp(
-        QStringLiteral(
-            "SELECT Room.LOCKID FROM Room,CardInfo,CardLock WHERE Room.LOCKID=CardLock.LOCKID "
-            "AND CardInfo.CARDNO=CardLock.CARDNO AND Room.LOCKID NOT IN (SELECT PARENT FROM Room) "
-            "AND CardInfo.CARDTYPE=9 AND CardInfo.STATUS=1 AND CardInfo.CARDNO<>? AND Room.LOCKNO=?"),
-        {exceptCardNo, lockNo});
-}
-
-// Doors and lift floors of the floors of the record's locks.
-bool addFloorAccess(IssueRecord& r)
+bool AddLockFloorAccess(IssueRecord& r)
 {
     QVariantList locks;
     for (int i = 0; i < IssueRecord::LockSlots; ++i)
@@ -126,7 +121,7 @@ bool addFloorAccess(IssueRecord& r)
         return false;
     for (bool row = !q.eof(); row; row = q.next()) {
         r.setDoorBit(q.toInt(QStringLiteral("BYTEID")), uint8_t(q.toInt(QStringLiteral("BYTEVALUE"))));
-        addEntry(r, true, q.toInt(QStringLiteral("DOORID")));
+        AddAccessEntry(r, true, q.toInt(QStringLiteral("DOORID")));
     }
     if (q.open(
             QStringLiteral("SELECT LiftFloor.FLOOR,LiftFloor.BYTEID,LiftFloor.BYTEVALUE FROM LiftFloor WHERE "
@@ -136,13 +131,12 @@ bool addFloorAccess(IssueRecord& r)
         return false;
     for (bool row = !q.eof(); row; row = q.next()) {
         r.setLiftBit(q.toInt(QStringLiteral("BYTEID")), uint8_t(q.toInt(QStringLiteral("BYTEVALUE"))));
-        addEntry(r, false, q.toInt(QStringLiteral("FLOOR")));
+        AddAccessEntry(r, false, q.toInt(QStringLiteral("FLOOR")));
     }
     return true;
 }
 
-// Puts the lock list into the record's lock entries and block B.
-void setLocks(IssueRecord& r, const QList<int>& locks)
+void PutLockList(IssueRecord& r, const QList<int>& locks)
 {
     for (int i = 0; i < locks.size() && i < IssueRecord::LockSlots; ++i) {
         r.setLockId(i, locks[i]);
@@ -150,13 +144,10 @@ void setLocks(IssueRecord& r, const QList<int>& locks)
     }
 }
 
-QString tooManyLocksText()
+QString TooManyLocksText()
 {
     return Text::tr("所选客房连同上级门锁超过%1把，一张卡无法写入！").arg(Build::MaxRoomsPerCard);
 }
-} // namespace
-
-// ---------------------------------------------------------------- rooms
 
 QString GuestRoomNumber(const QString& typed)
 {
@@ -272,8 +263,9 @@ bool LoadLiftFloorList(QList<AccessItem>* out, bool guestOnly)
     out->clear();
     Dataset q(MYDATA, QStringLiteral("q_liftlist"));
     Dataset names(MYDATA, QStringLiteral("q_liftlistnames"));
-    if (q.open(guestOnly ? QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR<>0 AND KRKDISABLE=0 ORDER BY PORT")
-                         : QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR<>0 ORDER BY PORT")) < 0)
+    if (q.open(guestOnly
+                   ? QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR<>0 AND KRKDISABLE=0 ORDER BY PORT")
+                   : QStringLiteral("SELECT * FROM LiftFloor WHERE FLOOR<>0 ORDER BY PORT")) < 0)
         return false;
     for (bool row = !q.eof(); row; row = q.next()) {
         const int floor = q.toInt(QStringLiteral("FLOOR"));
@@ -452,11 +444,11 @@ GuestBuild BuildGuestRecords(const GuestIssueInput& in, const ExistingGuestQuest
     r0.setBlockA(a);
     for (const AccessItem& d : in.doors) {
         r0.setDoorBit(d.byteId, uint8_t(d.byteValue));
-        addEntry(r0, true, d.id);
+        AddAccessEntry(r0, true, d.id);
     }
     for (const AccessItem& l : in.lifts) {
         r0.setLiftBit(l.byteId, uint8_t(l.byteValue));
-        addEntry(r0, false, l.id);
+        AddAccessEntry(r0, false, l.id);
     }
 
     // Records join the result only when all of them were built.
@@ -476,13 +468,13 @@ GuestBuild BuildGuestRecords(const GuestIssueInput& in, const ExistingGuestQuest
                 return false;
             }
         }
-        switch (lockChain(lockNo, locks)) {
-        case Chain::Ok:
+        switch (RoomLockChain(lockNo, locks)) {
+        case LockChain::Ok:
             return true;
-        case Chain::QueryFailed:
+        case LockChain::QueryFailed:
             b.message = QueryErrorText();
             return false;
-        case Chain::NoRoom:
+        case LockChain::NoRoom:
             // Removed from the register since it was listed: nothing is issued.
             b.message = RoomCheckText(RoomCheck::NotFound, lockNo);
             return false;
@@ -503,10 +495,10 @@ GuestBuild BuildGuestRecords(const GuestIssueInput& in, const ExistingGuestQuest
             if (!chainOf(room.lockNo, &locks))
                 return b;
         if (locks.size() > IssueRecord::LockSlots) {
-            b.message = tooManyLocksText();
+            b.message = TooManyLocksText();
             return b;
         }
-        setLocks(r, locks);
+        PutLockList(r, locks);
         records << r;
     } else {
         for (const GuestRoomRequest& room : in.rooms) {
@@ -516,7 +508,7 @@ GuestBuild BuildGuestRecords(const GuestIssueInput& in, const ExistingGuestQuest
             if (!chainOf(room.lockNo, &locks))
                 return b;
             if (locks.size() > IssueRecord::LockSlots) {
-                b.message = tooManyLocksText();
+                b.message = TooManyLocksText();
                 return b;
             }
             for (int c = 0; c < room.cards; ++c) {
@@ -524,13 +516,13 @@ GuestBuild BuildGuestRecords(const GuestIssueInput& in, const ExistingGuestQuest
                 r.setKeyFlagFirst(c == 0 ? (in.group ? 3 : in.firstKeyFlag) : 2);
                 r.setKeyFlagNext(2);
                 r.setRoomText(room.lockNo);
-                setLocks(r, locks);
+                PutLockList(r, locks);
                 records << r;
             }
         }
     }
     for (IssueRecord& r : records) {
-        if (!addFloorAccess(r)) {
+        if (!AddLockFloorAccess(r)) {
             b.message = QueryErrorText();
             return b;
         }

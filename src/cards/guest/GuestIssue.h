@@ -50,6 +50,25 @@ RoomCheck LookUpGuestRoom(const QString& lockNo, GuestRoom* out);
 QString RoomCheckText(RoomCheck check, const QString& lockNo);
 // The room number as typed, padded on the left with "0" to at least four characters.
 QString GuestRoomNumber(const QString& typed);
+// A room's lock followed by its parent chain. The hierarchy window never builds a cycle;
+// the chain stops at a lock already in it, so a damaged register cannot hang a window.
+enum class LockChain
+{
+    Ok,
+    QueryFailed,
+    NoRoom
+};
+LockChain RoomLockChain(const QString& lockNo, QList<int>* out);
+// The lock list into a record's lock entries and block B (at most 8 locks).
+void PutLockList(IssueRecord& r, const QList<int>& locks);
+// Adds the passages and lift floors open to guests on the floors of the record's locks;
+// false when a query fails.
+bool AddLockFloorAccess(IssueRecord& r);
+// Adds a passage (door) or lift floor to the record's lists unless it is there; false when
+// the 64 entries are full.
+bool AddAccessEntry(IssueRecord& r, bool door, int value);
+// The refusal of a room whose chain of locks does not fit onto one card.
+QString TooManyLocksText();
 // Valid guest cards that open the lock; 0 when the count fails.
 int ValidGuestCardsOfLock(int lockId);
 // The cards a room gets by default: the count chosen (1..5), or its beds when the choice is

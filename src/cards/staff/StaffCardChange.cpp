@@ -52,13 +52,13 @@ bool ReplaceCardRows(const QString& table, const QString& column, int cardNo, co
     return true;
 }
 
-StaffChangeResult FinishCardChange(uint32_t rc, bool stale, int cardNo)
+StaffChangeResult FinishCardChange(uint32_t rc, bool stale, int cardNo, int changed)
 {
     StaffChangeResult res;
     res.code = rc;
     if (rc == 0) {
         res.outcome = StaffChangeResult::Done;
-        PostDataChanged(Msg::StaffCardChanged, cardNo);
+        PostDataChanged(changed, cardNo);
     } else if (stale) {
         res.outcome = StaffChangeResult::NotValid;
         res.message = CardStatusText(cardNo);

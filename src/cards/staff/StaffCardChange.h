@@ -34,5 +34,5 @@ StaffChangeResult CancelStaffCard(const ReadResult& read);
 // Shared by the card changes of the staff and setting cards: the result of a change from the
 // retry helper's code (posting 0x800F on success), and the replacement of a card's detail
 // rows of one table (CardDoor, CardLift, ...) inside the change.
-StaffChangeResult FinishCardChange(uint32_t rc, bool stale, int cardNo);
+StaffChangeResult FinishCardChange(uint32_t rc, bool stale, int cardNo, int changed = 0x800F);
 bool ReplaceCardRows(const QString& table, const QString& column, int cardNo, const QList<int>& values);
