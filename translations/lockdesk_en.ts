@@ -3572,6 +3572,53 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>Tf_backupcard</name>
+    <message>
+        <source>备用卡</source>
+        <translation>Backup Card</translation>
+    </message>
+    <message>
+        <source>持卡人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>证件号码</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>有效期限</source>
+        <translation>Valid until</translation>
+    </message>
+    <message>
+        <source>卡    号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>发    行</source>
+        <translation>Issued</translation>
+    </message>
+    <message>
+        <source>修    改</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>卡 状 态</source>
+        <translation>Card Status</translation>
+    </message>
+    <message>
+        <source>是否修改此%1？</source>
+        <translation>Modify this %1?</translation>
+    </message>
+    <message>
+        <source>您没有权限注销%1！</source>
+        <translation>You have no permission to erase a %1!</translation>
+    </message>
+    <message>
+        <source>是否注销此%1？</source>
+        <translation>Erase this %1?</translation>
+    </message>
+</context>
+<context>
     <name>Tf_booking</name>
     <message>
         <source>流水号</source>

@@ -8,9 +8,10 @@
 #include "cards/guest/Tf_guestcard.h"
 #include "cards/query/Tf_cardinfo.h"
 #include "cards/query/Tf_cardlost.h"
+#include "cards/staff/Tf_backupcard.h"
 #include "cards/staff/Tf_managecard.h"
-#include "data/TF_DATABASE.h"
 #include "cards/staff/Tf_syscard.h"
+#include "data/TF_DATABASE.h"
 #include "data/TF_Lock_Parameter.h"
 #include "data/TF_Parameter.h"
 #include "frontdesk/TF_ROOMVIEW2.h"
@@ -151,6 +152,7 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::BreakfastQuery, [](QWidget* p) { return new Tf_zccx(p); });
     RegisterWindow(WindowKind::StaffCards, [](QWidget* p) { return new Tf_managecard(p); });
     RegisterWindow(WindowKind::SysCards, [](QWidget* p) { return new Tf_syscard(p); });
+    RegisterWindow(WindowKind::BackupCards, [](QWidget* p) { return new Tf_backupcard(p); });
     RegisterWindow(WindowKind::RoomStatus, [](QWidget* p) { return new TF_ROOMVIEW2(p); });
     RegisterWindow(WindowKind::Bookings, [](QWidget* p) { return new Tf_booking(p); });
     RegisterWindow(WindowKind::BookingArrivals, [](QWidget* p) { return new Tf_reception(p); });

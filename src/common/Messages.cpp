@@ -71,6 +71,7 @@ QList<WindowKind> RelayTargets(int code)
         {{0x0212}, {K::MeetingRooms}},
         {{0x0212, 0x0203}, {K::LockHierarchy, K::SysCards, K::StaffCards, K::LockQuery}},
         {{0x0301}, {K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards}},
+        {{0x0201, 0x0204, 0x0210, 0x0301, 0x0105, 0x0107, 0x0108, 0x0109}, {K::BackupCards}},
     };
     QList<K> out;
     if ((code & 0xFF00) == 0)

@@ -424,11 +424,13 @@ void TestMain::relays_data()
                     K::StaffCards, K::SysCards, K::RoomStatus, K::LockQuery};
     QTest::newRow("rooms") << 0x0201 << qint64(0)
                            << QList<K>{K::LockHierarchy, K::SysCards,  K::StaffCards, K::GuestCards,
-                                       K::GroupCards,    K::LockQuery, K::RoomStatus};
-    QTest::newRow("lift controllers") << 0x0108 << qint64(0)
-                                      << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
+                                       K::GroupCards,    K::LockQuery, K::RoomStatus, K::BackupCards};
+    QTest::newRow("lift controllers")
+        << 0x0108 << qint64(0)
+        << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards, K::BackupCards};
     QTest::newRow("parameters") << 0x0301 << qint64(0)
-                                << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
+                                << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards,
+                                            K::BackupCards};
 }
 
 void TestMain::relays()
@@ -442,7 +444,8 @@ void TestMain::relays()
         WindowKind::Floors,       WindowKind::Rooms,           WindowKind::Offices,
         WindowKind::MeetingRooms, WindowKind::LiftControllers, WindowKind::SysCards,
         WindowKind::StaffCards,   WindowKind::GuestCards,      WindowKind::GroupCards,
-        WindowKind::LockQuery,    WindowKind::LockHierarchy,   WindowKind::Bookings};
+        WindowKind::LockQuery,    WindowKind::LockHierarchy,   WindowKind::Bookings,
+        WindowKind::BackupCards};
     for (WindowKind k : open)
         QVERIFY(m_main->OpenChild(k));
     PostDataChanged(code, param);

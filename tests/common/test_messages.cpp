@@ -40,26 +40,32 @@ void TestMessages::relayTargets_data()
         << 0x0112 << QList<K>{K::Floors,     K::Rooms,    K::Offices,    K::MeetingRooms, K::LiftControllers,
                               K::StaffCards, K::SysCards, K::RoomStatus, K::LockQuery};
     QTest::newRow("floor zones") << 0x0103 << QList<K>{};
-    QTest::newRow("passages") << 0x0105 << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
+    QTest::newRow("passages") << 0x0105
+                              << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards,
+                                          K::BackupCards};
     QTest::newRow("lifts") << 0x0106 << QList<K>{K::SysCards};
     QTest::newRow("lift zones") << 0x0109
-                                << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
+                                << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards,
+                                            K::BackupCards};
     QTest::newRow("departments") << 0x010A << QList<K>{K::Offices,    K::GuestCards, K::GroupCards,
                                                        K::StaffCards, K::SysCards,   K::LockQuery};
     QTest::newRow("shifts") << 0x010B << QList<K>{K::StaffCards};
-    QTest::newRow("rooms") << 0x0201 << QList<K>{K::LockHierarchy, K::SysCards,  K::StaffCards, K::GuestCards,
-                                                 K::GroupCards,    K::LockQuery, K::RoomStatus};
+    QTest::newRow("rooms") << 0x0201
+                           << QList<K>{K::LockHierarchy, K::SysCards,  K::StaffCards, K::GuestCards,
+                                       K::GroupCards,    K::LockQuery, K::RoomStatus, K::BackupCards};
     QTest::newRow("rooms generated") << 0x0210 << QList<K>{K::Rooms,      K::LockHierarchy, K::SysCards,
                                                            K::StaffCards, K::GuestCards,    K::GroupCards,
-                                                           K::LockQuery,  K::RoomStatus};
+                                                           K::LockQuery,  K::RoomStatus,    K::BackupCards};
     QTest::newRow("offices generated") << 0x0211 << QList<K>{K::Offices,    K::LockHierarchy, K::SysCards,
                                                              K::StaffCards, K::LockQuery,     K::RoomStatus};
     QTest::newRow("meeting rooms") << 0x0203
                                    << QList<K>{K::LockHierarchy, K::SysCards, K::StaffCards, K::LockQuery};
     QTest::newRow("lock hierarchy") << 0x0204
-                                    << QList<K>{K::Rooms, K::StaffCards, K::GuestCards, K::GroupCards};
+                                    << QList<K>{K::Rooms, K::StaffCards, K::GuestCards, K::GroupCards,
+                                                K::BackupCards};
     QTest::newRow("parameters") << 0x0301
-                                << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards};
+                                << QList<K>{K::SysCards, K::StaffCards, K::GuestCards, K::GroupCards,
+                                            K::BackupCards};
     QTest::newRow("staff card") << 0x800F << QList<K>{K::CardQuery, K::CardLoss};
     QTest::newRow("guest issued") << 0x8901 << QList<K>{K::CardQuery, K::CardLoss, K::RoomStatus};
     QTest::newRow("guest erased") << 0x8902 << QList<K>{K::CardQuery, K::CardLoss, K::RoomStatus};

@@ -226,15 +226,16 @@ bool GuestRoomChoices(QStringList* out)
     return true;
 }
 
-bool LoadIssuableRooms(const QStringList& lockNos, QList<GuestRoom>* out)
+bool LoadIssuableRooms(const QStringList& lockNos, QList<GuestRoom>* out, bool withoutMaintenance)
 {
     out->clear();
     QVariantList numbers;
     for (const QString& n : lockNos)
         numbers << n;
     Dataset q(MYDATA, QStringLiteral("q_guestrooms"));
-    if (q.open(QLatin1String(RoomSelect) + QStringLiteral("AND Room.LOCKKIND=1 AND Room.LOCKFLAG=0 AND "
-                                                          "Room.LOCKNO IN (?)"),
+    if (q.open(QLatin1String(RoomSelect) +
+                   (withoutMaintenance ? QStringLiteral("AND Room.STATUS<>4 ") : QString()) +
+                   QStringLiteral("AND Room.LOCKKIND=1 AND Room.LOCKFLAG=0 AND Room.LOCKNO IN (?)"),
                {QVariant(numbers)}) < 0)
         return false;
     for (bool row = !q.eof(); row; row = q.next())

@@ -77,9 +77,10 @@ int DefaultCardsForRoom(int defaultCount, int beds);
 // Room numbers offered in the room choice: guest rooms, not locked, not under maintenance,
 // not parent locks. False when the query fails.
 bool GuestRoomChoices(QStringList* out);
-// The issuable guest rooms among lockNos (same rules as the choice), in the order of the
-// database, with type name, beds, price and valid cards. False when a query fails.
-bool LoadIssuableRooms(const QStringList& lockNos, QList<GuestRoom>* out);
+// The issuable guest rooms among lockNos (guest rooms, not locked, not parent locks; with
+// withoutMaintenance not under maintenance either), in the order of the database, with type
+// name, beds, price and valid cards. False when a query fails.
+bool LoadIssuableRooms(const QStringList& lockNos, QList<GuestRoom>* out, bool withoutMaintenance = false);
 
 // A door or lift floor the guest may be given: DOORID, or the FLOOR number of a lift floor.
 struct AccessItem

@@ -560,7 +560,7 @@ void TGuestFormBase::b_seleroomClick()
         return;
     }
     QList<GuestRoom> rooms;
-    if (!LoadIssuableRooms(chosen, &rooms)) {
+    if (!LoadIssuableRooms(chosen, &rooms, m_skipMaintenance)) {
         MsgBox::error(QueryErrorText(), this);
         return;
     }
@@ -581,9 +581,16 @@ void TGuestFormBase::roomMenuRequested(const QPoint& pos)
 {
     QTreeWidgetItem* row = m_rooms->currentItem();
     m_roomMenu->clear();
-    QAction* del = m_roomMenu->addAction(tr("删除"), this, [this] { delete m_rooms->currentItem(); });
+    QAction* del = m_roomMenu->addAction(tr("删除"), this, [this] {
+        const int at = m_rooms->indexOfTopLevelItem(m_rooms->currentItem());
+        delete m_rooms->currentItem();
+        // The selection stays where it was, or on the last room.
+        if (QTreeWidgetItem* next = m_rooms->topLevelItem(qMin(at, m_rooms->topLevelItemCount() - 1)))
+            m_rooms->setCurrentItem(next);
+    });
     del->setEnabled(row != nullptr);
-    m_roomMenu->addAction(tr("全部删除"), this, [this] { m_rooms->clear(); });
+    m_roomMenu->addAction(tr("全部删除"), this, [this] { m_rooms->clear(); })
+        ->setEnabled(m_rooms->topLevelItemCount() > 0);
     m_countMenu->clear();
     m_countMenu->setTitle(tr("发卡数量"));
     for (int n = 1; n <= 5; ++n)
@@ -597,6 +604,7 @@ void TGuestFormBase::roomMenuRequested(const QPoint& pos)
     });
     QAction* counts = m_roomMenu->addMenu(m_countMenu);
     counts->setEnabled(row != nullptr && (AddKeyFlag || DoubleKeyFlag) && !familyTicked());
+    counts->setVisible(m_roomCounts);
     m_roomMenu->exec(m_rooms->viewport()->mapToGlobal(pos));
 }
 

@@ -128,7 +128,9 @@ protected:
     QLabel* m_title;
     QMenu* m_roomMenu;
     QMenu* m_countMenu;
-    int m_breakfast = 0; // the count when the breakfast list shows nothing
+    int m_breakfast = 0;            // the count when the breakfast list shows nothing
+    bool m_roomCounts = true;       // rooms carry a card count (the count choice and menu)
+    bool m_skipMaintenance = false; // the room choice leaves out rooms under maintenance
 
 private:
     void roomMenuRequested(const QPoint& pos);
