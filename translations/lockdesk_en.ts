@@ -2,53 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
-    <name>BackupIssue</name>
-    <message>
-        <source>请输入持卡人！</source>
-        <translation>Please enter the holder!</translation>
-    </message>
-    <message>
-        <source>持卡人不能超过%1个字符！</source>
-        <translation>The holder may have at most %1 characters!</translation>
-    </message>
-    <message>
-        <source>请输入证件号码！</source>
-        <translation>Please enter the ID no.!</translation>
-    </message>
-    <message>
-        <source>证件号码不能超过%1个字符！</source>
-        <translation>The ID no. may have at most %1 characters!</translation>
-    </message>
-    <message>
-        <source>您没有权限修改%1！</source>
-        <translation>You have no permission to modify a %1!</translation>
-    </message>
-    <message>
-        <source>您没有权限发行%1！</source>
-        <translation>You have no permission to issue a %1!</translation>
-    </message>
-    <message>
-        <source>请选择发卡参数！</source>
-        <translation>Please select what to issue!</translation>
-    </message>
-    <message>
-        <source>选择的参数太多！</source>
-        <translation>Too many items selected!</translation>
-    </message>
-    <message>
-        <source>无效的时间范围！</source>
-        <translation>Invalid date range!</translation>
-    </message>
-    <message>
-        <source>修改卡不能更改房号！</source>
-        <translation>Modifying a card cannot change its rooms!</translation>
-    </message>
-    <message>
-        <source>有效期限不能小于当前日期！</source>
-        <translation>The expiry date cannot be earlier than the current date!</translation>
-    </message>
-</context>
-<context>
     <name>Booking</name>
     <message>
         <source>请输入订房人！</source>
@@ -97,41 +50,6 @@
     <message>
         <source>无</source>
         <translation>None</translation>
-    </message>
-</context>
-<context>
-    <name>CardEncoder</name>
-    <message>
-        <source>读卡器: %1</source>
-        <translation>Reader: %1</translation>
-    </message>
-    <message>
-        <source>嘀</source>
-        <translation>Beep</translation>
-    </message>
-    <message>
-        <source>红灯 嘀—嘀 失败</source>
-        <translation>Red light, beep—beep: failed</translation>
-    </message>
-    <message>
-        <source>绿灯 设备就绪</source>
-        <translation>Green light: device ready</translation>
-    </message>
-    <message>
-        <source>绿灯 嘀 成功</source>
-        <translation>Green light, beep: done</translation>
-    </message>
-    <message>
-        <source>黄灯 嘀嘀 请确认</source>
-        <translation>Yellow light, beep beep: please confirm</translation>
-    </message>
-    <message>
-        <source>红灯 嘀嘀嘀 出错，请重试</source>
-        <translation>Red light, beep beep beep: error, please try again</translation>
-    </message>
-    <message>
-        <source>嘀 (%1)</source>
-        <translation>Beep (%1)</translation>
     </message>
 </context>
 <context>
@@ -317,13 +235,6 @@
     <message>
         <source>无</source>
         <translation>None</translation>
-    </message>
-</context>
-<context>
-    <name>CardRetry</name>
-    <message>
-        <source>正在读写IC卡，请稍候...</source>
-        <translation>Reading and writing the card, please wait...</translation>
     </message>
 </context>
 <context>
@@ -3572,53 +3483,6 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
-    <name>Tf_backupcard</name>
-    <message>
-        <source>备用卡</source>
-        <translation>Backup Card</translation>
-    </message>
-    <message>
-        <source>持卡人</source>
-        <translation>Holder</translation>
-    </message>
-    <message>
-        <source>证件号码</source>
-        <translation>ID No.</translation>
-    </message>
-    <message>
-        <source>有效期限</source>
-        <translation>Valid until</translation>
-    </message>
-    <message>
-        <source>卡    号</source>
-        <translation>Card No.</translation>
-    </message>
-    <message>
-        <source>发    行</source>
-        <translation>Issued</translation>
-    </message>
-    <message>
-        <source>修    改</source>
-        <translation>Modified</translation>
-    </message>
-    <message>
-        <source>卡 状 态</source>
-        <translation>Card Status</translation>
-    </message>
-    <message>
-        <source>是否修改此%1？</source>
-        <translation>Modify this %1?</translation>
-    </message>
-    <message>
-        <source>您没有权限注销%1！</source>
-        <translation>You have no permission to erase a %1!</translation>
-    </message>
-    <message>
-        <source>是否注销此%1？</source>
-        <translation>Erase this %1?</translation>
-    </message>
-</context>
-<context>
     <name>Tf_booking</name>
     <message>
         <source>流水号</source>
@@ -5981,7 +5845,14 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
-    <name>VirtualEncoder</name>
+    <name>CardRetry</name>
+    <message>
+        <source>正在读写IC卡，请稍候...</source>
+        <translation>Reading and writing the card, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>CardEncoder</name>
     <message>
         <source>读卡器: %1</source>
         <translation>Reader: %1</translation>
@@ -6013,6 +5884,107 @@ Create the system database again?</translation>
     <message>
         <source>嘀 (%1)</source>
         <translation>Beep (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>VirtualEncoder</name>
+    <message>
+        <source>读卡器: %1</source>
+        <translation>Reader: %1</translation>
+    </message>
+</context>
+<context>
+    <name>BackupIssue</name>
+    <message>
+        <source>请输入持卡人！</source>
+        <translation>Please enter the holder!</translation>
+    </message>
+    <message>
+        <source>持卡人不能超过%1个字符！</source>
+        <translation>The holder may have at most %1 characters!</translation>
+    </message>
+    <message>
+        <source>请输入证件号码！</source>
+        <translation>Please enter the ID no.!</translation>
+    </message>
+    <message>
+        <source>证件号码不能超过%1个字符！</source>
+        <translation>The ID no. may have at most %1 characters!</translation>
+    </message>
+    <message>
+        <source>您没有权限修改%1！</source>
+        <translation>You have no permission to modify a %1!</translation>
+    </message>
+    <message>
+        <source>您没有权限发行%1！</source>
+        <translation>You have no permission to issue a %1!</translation>
+    </message>
+    <message>
+        <source>请选择发卡参数！</source>
+        <translation>Please select what to issue!</translation>
+    </message>
+    <message>
+        <source>选择的参数太多！</source>
+        <translation>Too many items selected!</translation>
+    </message>
+    <message>
+        <source>无效的时间范围！</source>
+        <translation>Invalid date range!</translation>
+    </message>
+    <message>
+        <source>修改卡不能更改房号！</source>
+        <translation>Modifying a card cannot change its rooms!</translation>
+    </message>
+    <message>
+        <source>有效期限不能小于当前日期！</source>
+        <translation>The expiry date cannot be earlier than the current date!</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_backupcard</name>
+    <message>
+        <source>备用卡</source>
+        <translation>Backup Card</translation>
+    </message>
+    <message>
+        <source>持卡人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>证件号码</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>有效期限</source>
+        <translation>Valid until</translation>
+    </message>
+    <message>
+        <source>卡    号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>发    行</source>
+        <translation>Issued</translation>
+    </message>
+    <message>
+        <source>修    改</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>卡 状 态</source>
+        <translation>Card Status</translation>
+    </message>
+    <message>
+        <source>是否修改此%1？</source>
+        <translation>Modify this %1?</translation>
+    </message>
+    <message>
+        <source>您没有权限注销%1！</source>
+        <translation>You have no permission to erase a %1!</translation>
+    </message>
+    <message>
+        <source>是否注销此%1？</source>
+        <translation>Erase this %1?</translation>
     </message>
 </context>
 </TS>
