@@ -401,7 +401,8 @@ bool Generator::bookings()
     BulkInsert items(db, QStringLiteral("BookingItem"), {"SN", "LOCKNO"});
     const QDate today = now.date();
     for (int b = 1; b <= h.bookings && !guestRooms.isEmpty(); ++b) {
-        // Arrivals from a year back to a month ahead; one in ten books two rooms.
+        // Arrivals from a year back to a month ahead; one in ten books two rooms. Bookings that
+        // ended are arrived (2), the others still held (1).
         const QDate first = today.addDays(-365 + qint64(b) * 395 / std::max(1, h.bookings));
         const QDate last = first.addDays(1 + b % 4);
         const QString sn = QStringLiteral("%1%2")
@@ -413,7 +414,7 @@ bool Generator::bookings()
                          QDateTime(last, QTime(0, 0)), QDateTime(last, QTime(12, 0)),
                          QStringLiteral("客人%1").arg(b), QStringLiteral("0571-%1").arg(80000000 + b),
                          QStringLiteral("139%1").arg(b, 8, 10, QLatin1Char('0')), QStringLiteral("散客"), 0,
-                         QString(), QString(), b % 10 == 0 ? 1 : 0, 1, last < today ? 2 : 0}) ||
+                         QString(), QString(), b % 10 == 0 ? 1 : 0, 1, last < today ? 2 : 1}) ||
             !put(items, {sn, main}))
             return false;
         if (b % 10 == 0 && guestRooms.size() > 1 &&

@@ -5,6 +5,7 @@
 #include "common/HomeFolder.h"
 #include "data/Database.h"
 #include "data/Maintenance.h"
+#include "data/Parameters.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,10 @@ int main(int argc, char** argv)
     hotel.cards = 200000;
     hotel.openingRecords = 500000;
     QString error;
-    if (!db.OpenSqlite(file, false) || !Schema::CreateAll(&db) || !hotel.generate(&db, &error)) {
+    // The rows of a new database (system parameters, the administrators) and then the hotel:
+    // the check looks for both.
+    if (!db.OpenSqlite(file, false) || !Schema::CreateAll(&db) || !EnsureDefaultRows() ||
+        !hotel.generate(&db, &error)) {
         std::fprintf(stderr, "bench_maintenance: cannot build the hotel: %s\n",
                      qPrintable(error.isEmpty() ? db.LastProviderError() : error));
         return 1;
