@@ -6,8 +6,13 @@
 #include "cards/guest/GuestCardChange.h"
 #include "common/Clock.h"
 #include "common/Messages.h"
+#include "common/MsgBox.h"
 #include "data/Database.h"
+#include "users/Rights.h"
 #include "users/Session.h"
+
+#include <QApplication>
+#include <QCoreApplication>
 
 namespace {
 bool exec(const QString& sql, const SqlArgs& args)
@@ -165,4 +170,42 @@ StaffChangeResult CancelStaffCard(const ReadResult& read)
         return !stale;
     };
     return FinishCardChange(EraseCardWithRetry(read.keyData, read.cardId, change), stale, cardNo);
+}
+
+bool AskAndChangeCard(QWidget* window, int cardType, int right,
+                      const std::function<StaffChangeResult()>& change)
+{
+    const bool modify = right == CardRight::Modify;
+    const QString label = CardTypeName(cardType);
+    if (!HasCardRight(cardType, right)) { // before the question
+        MsgBox::info((modify ? QCoreApplication::translate("AskAndChangeCard", "您没有权限修改%1！")
+                             : QCoreApplication::translate("AskAndChangeCard", "您没有权限注销%1！"))
+                         .arg(label),
+                     window);
+        return false;
+    }
+    if (!MsgBox::ask((modify ? QCoreApplication::translate("AskAndChangeCard", "是否修改此%1？")
+                             : QCoreApplication::translate("AskAndChangeCard", "是否注销此%1？"))
+                         .arg(label),
+                     window))
+        return false;
+    const StaffChangeResult res = change();
+    switch (res.outcome) {
+    case StaffChangeResult::Done:
+        return true;
+    case StaffChangeResult::Refused:
+    case StaffChangeResult::NotValid:
+        if (modify)
+            QApplication::beep();
+        MsgBox::info(res.message, window);
+        break;
+    case StaffChangeResult::DbFailed:
+        if (modify)
+            QApplication::beep();
+        MsgBox::error(res.message, window);
+        break;
+    case StaffChangeResult::EncoderFailed:
+        break; // the retry question has told the operator
+    }
+    return false;
 }

@@ -3,6 +3,9 @@
 #include "cards/staff/StaffIssue.h"
 
 #include <QString>
+#include <functional>
+
+class QWidget;
 
 // Modifying and cancelling a staff-type card that was read on the encoder. Each is one
 // transaction around the encoder call (with its retry question): every row change is
@@ -36,3 +39,10 @@ StaffChangeResult CancelStaffCard(const ReadResult& read);
 // rows of one table (CardDoor, CardLift, ...) inside the change.
 StaffChangeResult FinishCardChange(uint32_t rc, bool stale, int cardNo, int changed = 0x800F);
 bool ReplaceCardRows(const QString& table, const QString& column, int cardNo, const QList<int>& values);
+
+// "改卡" and "退卡" of the staff and setting-card windows, asked the one way: the card-type
+// right first ("您没有权限修改%1！" / "您没有权限注销%1！"), then the question ("是否修改此%1？" /
+// "是否注销此%1？"), then the change; a refusal or failure is shown (a modify's with a beep).
+// True when the change was made. right is CardRight::Modify or CardRight::Erase.
+bool AskAndChangeCard(QWidget* window, int cardType, int right,
+                      const std::function<StaffChangeResult()>& change);

@@ -1035,32 +1035,11 @@ void Tf_syscard::B_MODIFYClick()
 {
     if (m_read.cardType == 0 || m_read.cardNo == 0)
         return;
-    const QString label = CardTypeName(m_read.cardType);
-    if (!HasCardRight(m_read.cardType, CardRight::Modify)) { // before the question, as for erase
-        MsgBox::info(tr("您没有权限修改%1！").arg(label), this);
-        return;
-    }
-    if (!MsgBox::ask(tr("是否修改此%1？").arg(label), this))
-        return;
-    const StaffChangeResult res = ModifySettingCard(m_read, collect(true));
-    switch (res.outcome) {
-    case StaffChangeResult::Done: {
+    if (AskAndChangeCard(this, m_read.cardType, CardRight::Modify,
+                         [this] { return ModifySettingCard(m_read, collect(true)); })) {
         const ReadResult again = m_read;
         showCard(again);
         ShowCardError(this, 0);
-        break;
-    }
-    case StaffChangeResult::Refused:
-    case StaffChangeResult::NotValid:
-        QApplication::beep();
-        MsgBox::info(res.message, this);
-        break;
-    case StaffChangeResult::DbFailed:
-        QApplication::beep();
-        MsgBox::error(res.message, this);
-        break;
-    case StaffChangeResult::EncoderFailed:
-        break; // the retry question has told the operator
     }
     updateButtons();
 }
@@ -1069,30 +1048,11 @@ void Tf_syscard::B_ERASEClick()
 {
     if (m_read.cardType != m_kind || m_read.cardNo == 0)
         return;
-    const QString label = CardTypeName(m_read.cardType);
-    if (!HasCardRight(m_kind, CardRight::Erase)) {
-        MsgBox::info(tr("您没有权限注销%1！").arg(label), this);
-        return;
-    }
-    if (!MsgBox::ask(tr("是否注销此%1？").arg(label), this))
-        return;
-    const StaffChangeResult res = CancelStaffCard(m_read);
-    switch (res.outcome) {
-    case StaffChangeResult::Done:
+    if (AskAndChangeCard(this, m_kind, CardRight::Erase, [this] { return CancelStaffCard(m_read); })) {
         ShowCardError(this, 0);
         clearReadCard();
         ED_HOLDER->clear();
         ED_IDNO->clear();
-        break;
-    case StaffChangeResult::Refused:
-    case StaffChangeResult::NotValid:
-        MsgBox::info(res.message, this);
-        break;
-    case StaffChangeResult::DbFailed:
-        MsgBox::error(res.message, this);
-        break;
-    case StaffChangeResult::EncoderFailed:
-        break;
     }
     updateButtons();
 }
