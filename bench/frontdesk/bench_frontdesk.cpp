@@ -10,6 +10,7 @@
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "data/Schema.h"
+#include "frontdesk/RoomState.h"
 #include "frontdesk/StationRefresh.h"
 #include "frontdesk/TF_ROOMVIEW2.h"
 #include "frontdesk/Tf_booking.h"
@@ -73,6 +74,21 @@ int main(int argc, char** argv)
         return t.elapsed();
     });
     std::printf("roomview_refresh_3000_ms: %lld ms\n", refreshMs);
+    // Where the time goes: the load and its derived states alone, then the refresh without the paint.
+    const qint64 loadMs = median([&] {
+        QElapsedTimer t;
+        t.start();
+        LoadRoomStates(RoomViewFilter{}, Clock::now());
+        return t.elapsed();
+    });
+    std::printf("roomview_load_3000_ms: %lld ms\n", loadMs);
+    const qint64 unpaintedMs = median([&] {
+        QElapsedTimer t;
+        t.start();
+        view.Refresh();
+        return t.elapsed();
+    });
+    std::printf("roomview_refresh_unpainted_3000_ms: %lld ms\n", unpaintedMs);
     std::printf("roomview_refresh_updates: %d rows\n", view.lastUpdates());
 
     // 100 datagrams of different cards within one second, then the quiet second after.

@@ -92,6 +92,38 @@ QString withProvider(const QString& text)
 
 QString DateTimeText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+namespace {
+// "yyyy-MM-dd HH:mm:ss" (or with a 'T'), read by hand: the general parser costs tens of
+// microseconds a value, which a list of thousands of rows feels. Anything else is invalid here.
+QDateTime parseStamp(const QString& s)
+{
+    if (s.size() < 19)
+        return {};
+    const QChar* c = s.constData();
+    auto num = [c](int from, int len, int* out) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            const ushort u = c[i].unicode();
+            if (u < '0' || u > '9')
+                return false;
+            v = v * 10 + (u - '0');
+        }
+        *out = v;
+        return true;
+    };
+    int y, mo, d, h, mi, sec;
+    if (c[4] != u'-' || c[7] != u'-' || (c[10] != u' ' && c[10] != u'T') || c[13] != u':' || c[16] != u':' ||
+        !num(0, 4, &y) || !num(5, 2, &mo) || !num(8, 2, &d) || !num(11, 2, &h) || !num(14, 2, &mi) ||
+        !num(17, 2, &sec))
+        return {};
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+} // namespace
+
 QDateTime SqlToDateTime(const QVariant& v)
 {
     if (v.isNull())
@@ -103,7 +135,7 @@ QDateTime SqlToDateTime(const QVariant& v)
     const QString s = v.toString().trimmed();
     if (s.isEmpty())
         return {};
-    QDateTime t = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime t = parseStamp(s);
     if (!t.isValid())
         t = QDateTime::fromString(s, Qt::ISODate);
     if (!t.isValid()) {
@@ -137,7 +169,11 @@ QVariant Dataset::value(const QString& column) const
 {
     if (eof())
         return {};
-    const int i = m_query.record().indexOf(column);
+    if (m_columnsOf != m_query.lastQuery() || m_columns.isEmpty()) {
+        m_columns = m_query.record();
+        m_columnsOf = m_query.lastQuery();
+    }
+    const int i = m_columns.indexOf(column);
     return i < 0 ? QVariant() : m_query.value(i);
 }
 

@@ -61,6 +61,10 @@ private:
     QSqlQuery m_query;
     bool m_open = false;
     int m_count = 0;
+    // The columns of the statement last run, looked up once: the query's own record() copies
+    // every value of the row on each call.
+    mutable QSqlRecord m_columns;
+    mutable QString m_columnsOf;
     friend class TMYDATA;
 };
 

@@ -321,9 +321,12 @@ void TF_ROOMVIEW2::rebuildIcons()
         item->setData(Qt::UserRole + 3, r.lockNo);
         item->setToolTip(r.name);
         item->setSizeHint(QSize(CellSize, CellSize));
-        LV_ROOM->setPositionForIndex(QPoint(cells[i].x() * CellSize, cells[i].y() * CellSize),
-                                     LV_ROOM->indexFromItem(item));
     }
+    // Placed once all are in: the view lays itself out again before each first placement after
+    // an insertion, which item by item would cost a layout per room.
+    for (int i = 0; i < m_shown.size(); ++i)
+        LV_ROOM->setPositionForIndex(QPoint(cells[i].x() * CellSize, cells[i].y() * CellSize),
+                                     LV_ROOM->model()->index(i, 0));
     LV_ROOM->setUpdatesEnabled(true);
 }
 

@@ -32,6 +32,33 @@ private slots:
         QVERIFY(db->QTMP.eof());
         // Blank SQL reopens the dataset with its current text.
         QCOMPARE(db->OpenQuery(db->QTMP, "   "), 0);
+        // Columns are found again after the dataset runs another statement, directly too.
+        QCOMPARE(db->OpenTmp("SELECT NAME,CODE FROM Floor WHERE FLOORID=2"), 1);
+        QCOMPARE(db->QTMP.str("CODE"), QString("F2"));
+        QVERIFY(db->QTMP.query().exec("SELECT FLOORID,NAME AS CODE FROM Floor WHERE FLOORID=1"));
+        QVERIFY(db->QTMP.query().next());
+        QCOMPARE(db->QTMP.str("CODE"), QString("Floor 1"));
+    }
+
+    void storedStampsRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime t(QDate(2026, 12, 13), QTime(23, 5, 9));
+        QTest::newRow("space") << "2026-12-13 23:05:09" << t;
+        QTest::newRow("T") << "2026-12-13T23:05:09" << t;
+        QTest::newRow("fraction") << "2026-12-13 23:05:09.250" << t;
+        QTest::newRow("padded") << "  2026-12-13 23:05:09 " << t;
+        QTest::newRow("date only") << "2026-12-13" << QDate(2026, 12, 13).startOfDay();
+        QTest::newRow("no such day") << "2026-02-30 10:00:00" << QDateTime();
+        QTest::newRow("letters") << "2026-1x-13 23:05:09" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void storedStampsRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(SqlToDateTime(text), expected);
     }
 
     void failuresReturnResultsNotExceptions()
@@ -80,9 +107,13 @@ private slots:
             QVERIFY(db->ExecSql("INSERT INTO CardCode (CARDTYPE,KEYCODE) VALUES (?,?)", {100 + i, i}));
             ids << 100 + i;
         }
-        QCOMPARE(db->OpenTmp("SELECT * FROM CardCode WHERE CARDTYPE IN (?) AND KEYCODE>?", {QVariant(ids), 0}), 300);
+        QCOMPARE(
+            db->OpenTmp("SELECT * FROM CardCode WHERE CARDTYPE IN (?) AND KEYCODE>?", {QVariant(ids), 0}),
+            300);
         QCOMPARE(db->OpenTmp("SELECT * FROM CardCode WHERE CARDTYPE IN (?)", {QVariant(QVariantList{})}), 0);
-        QCOMPARE(db->OpenTmp("SELECT * FROM CardCode WHERE CARDTYPE IN (?)", {QVariant(QVariantList{101, 102})}), 2);
+        QCOMPARE(
+            db->OpenTmp("SELECT * FROM CardCode WHERE CARDTYPE IN (?)", {QVariant(QVariantList{101, 102})}),
+            2);
     }
 
     void namesCompareCaseInsensitively()
@@ -102,13 +133,15 @@ private slots:
         TMYDATA* db = t.db();
         const QDateTime when(QDate(2024, 3, 5), QTime(9, 5, 7));
         Clock::setNow(when);
-        QVERIFY(db->ExecSql("INSERT INTO CardInfo (CARDNO,STATUS,ENDTIME,ISSUETIME) VALUES (?,?,?," + SqlNow() + ")",
+        QVERIFY(db->ExecSql("INSERT INTO CardInfo (CARDNO,STATUS,ENDTIME,ISSUETIME) VALUES (?,?,?," +
+                                SqlNow() + ")",
                             {1, 1, when.addSecs(-60)}));
         QCOMPARE(db->OpenTmp("SELECT * FROM CardInfo WHERE ENDTIME<=" + SqlNow()), 1);
         QCOMPARE(db->QTMP.dateTime("ENDTIME"), when.addSecs(-60));
         QCOMPARE(db->QTMP.dateTime("ISSUETIME"), when);
         QCOMPARE(db->OpenTmp("SELECT * FROM CardInfo WHERE ENDTIME<?", {QDate(2024, 3, 5)}), 0);
-        QCOMPARE(db->OpenTmp("SELECT * FROM CardInfo WHERE ENDTIME>=" + SqlDateLiteral(QDate(2024, 3, 5))), 1);
+        QCOMPARE(db->OpenTmp("SELECT * FROM CardInfo WHERE ENDTIME>=" + SqlDateLiteral(QDate(2024, 3, 5))),
+                 1);
         QCOMPARE(db->OpenTmp("SELECT * FROM CardInfo WHERE " + SqlDateOf("ENDTIME") + "=" +
                              SqlDateLiteral(QDate(2024, 3, 5))),
                  1);
@@ -142,7 +175,8 @@ private slots:
         QVERIFY(t.ok());
         TMYDATA* db = t.db();
         const QString ins = "INSERT INTO Shift (SHIFTID,CODE,NAME) VALUES (?,?,?)";
-        QVERIFY(!db->ExecBatch({{ins, {1, "A", "a"}}, {"INSERT INTO Nowhere VALUES (1)", {}}, {ins, {2, "B", "b"}}}));
+        QVERIFY(!db->ExecBatch(
+            {{ins, {1, "A", "a"}}, {"INSERT INTO Nowhere VALUES (1)", {}}, {ins, {2, "B", "b"}}}));
         QVERIFY(!db->InTransaction());
         QCOMPARE(db->Scalar("SELECT COUNT(*) FROM Shift").toInt(), 0);
 
