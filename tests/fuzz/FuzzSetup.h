@@ -1,0 +1,71 @@
+#pragma once
+// What the fuzz targets share: a Qt application object for the code that needs one, the
+// installation the card targets read with, and a card image made of the input.
+#include "cards/encoder/CardLayout.h"
+#include "cards/encoder/LockModel.h"
+#include "cards/encoder/MifareCard.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <cstddef>
+#include <cstdint>
+
+namespace Fuzz {
+inline void app()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* instance = new QCoreApplication(argc, argv);
+    (void)instance;
+}
+
+inline QByteArray bytes(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), int(size));
+}
+
+// The installation of the seeds: hotel 7 of group 3, sections 9, 11, 12, factory keys.
+inline CardConfig config()
+{
+    CardConfig c;
+    c.hotelId = 7;
+    c.groupId = 3;
+    return c;
+}
+
+// Card codes of the seeds' installation per card type.
+inline QHash<int, uint16_t> cardCodes()
+{
+    QHash<int, uint16_t> codes;
+    for (int type = 1; type <= 18; ++type)
+        codes.insert(type, uint16_t(0x1200 + type));
+    return codes;
+}
+
+// Guest room 101 on floor 1, department 2.
+inline LockConfig roomLock()
+{
+    LockConfig l;
+    l.lockId = 101;
+    l.floorId = 1;
+    l.departmentId = 2;
+    l.name = QStringLiteral("0101");
+    l.card = config();
+    l.cardCodes = cardCodes();
+    return l;
+}
+
+// The input laid over a blank card: a short input changes the first blocks only.
+inline MifareCard card(const uint8_t* data, size_t size)
+{
+    QByteArray image = MifareCard::blank(0x1A2B3C4D).image();
+    image.replace(0, int(qMin<size_t>(size, MifareCard::Size)), bytes(data, qMin<size_t>(size, MifareCard::Size)));
+    return MifareCard::fromImage(image);
+}
+
+inline QDateTime now()
+{
+    return QDateTime(QDate(2026, 6, 1), QTime(12, 0));
+}
+} // namespace Fuzz
