@@ -39,7 +39,7 @@ failed=0
 summary=()
 for bin in "$build"/tests/fuzz/fuzz_*; do
   name="$(basename "$bin")"
-  [ -x "$bin" ] && [ "$name" != fuzz_seeds ] || continue
+  [ -f "$bin" ] && [ -x "$bin" ] && [ "$name" != fuzz_seeds ] || continue
   line=$(one "$bin" "$root/tests/fuzz/corpus/$name" "$build/tests/fuzz/runs/$name" "$seconds")
   rc=$?
   echo "$line"

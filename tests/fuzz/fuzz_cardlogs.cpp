@@ -42,9 +42,17 @@ QList<QByteArray> records(const QByteArray& bytes)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The database is built before the first input: hashing the default operators' passwords
+// takes longer than an input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz::app();
+    database();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     TMYDATA* db = database();
     if (size < 1)
         return 0;
