@@ -72,6 +72,9 @@ Tf_pda::Tf_pda(QWidget* parent) : QWidget(parent), m_glyphs(std::make_unique<QFo
 {
     setObjectName(QStringLiteral("Tf_pda"));
     auto* head = new QHBoxLayout;
+    LB_TITLE = NewWindowTitle(this);
+    head->addWidget(LB_TITLE);
+    head->addSpacing(16);
     const auto button = [&](QPushButton** b, const char* name, void (Tf_pda::*slot)()) {
         *b = NewToolButton(this, name);
         head->addWidget(*b);
@@ -158,6 +161,7 @@ Tf_pda::~Tf_pda() = default;
 void Tf_pda::retranslateUi()
 {
     setWindowTitle(tr("PDA设置"));
+    LB_TITLE->setText(windowTitle());
     B_INIT->setText(tr("初始化PDA"));
     B_DOWNLOAD->setText(tr("下载数据"));
     B_CLOCK->setText(tr("设置时钟"));
@@ -400,7 +404,11 @@ bool Tf_pda::eventFilter(QObject* watched, QEvent* e)
         const QModelIndex index = LV_LOCKS->indexAt(pos);
         if (index.isValid() && index.column() == ColChoose &&
             imageRect(LV_LOCKS->visualRect(index)).contains(pos)) {
-            chooseClicked(index.row());
+            // A click toggles the row; a double click (whose presses toggled it) chooses it.
+            if (e->type() == QEvent::MouseButtonPress)
+                chooseClicked(index.row());
+            else if (!m_busy)
+                setChosen(index.row(), true);
             LV_LOCKS->viewport()->update();
             return true;
         }

@@ -56,6 +56,7 @@ public:
 
     QPushButton *B_INIT, *B_DOWNLOAD, *B_CLOCK, *B_INFO, *B_READ, *B_CLEARRECORDS, *B_LOST, *B_VERSION,
         *B_CLEAR, *B_EXIT;
+    QLabel* LB_TITLE;
     QLineEdit *E_LOCKS, *E_RECORDS;
     QTreeWidget* LV_LOCKS;
     QProgressBar* PB_PROGRESS;

@@ -184,10 +184,21 @@ private slots:
         QVERIFY(!w->chosen(0) && !w->chosen(1) && !w->chosen(2));
         w->B_READClick();
         QCOMPARE(last(), QStringLiteral("请选择门锁！"));
-        w->chooseClicked(0);
-        w->chooseClicked(1);
-        w->chooseClicked(2);
-        w->chooseClicked(2);
+        // Clicks on the image: a click toggles, a double click chooses, beside the image nothing.
+        w->resize(1000, 500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const auto image = [&](int row) {
+            return w->LV_LOCKS->visualRect(w->LV_LOCKS->model()->index(row, Tf_pda::ColChoose)).center();
+        };
+        QWidget* list = w->LV_LOCKS->viewport();
+        QTest::mouseClick(list, Qt::LeftButton, {}, image(0));
+        QTest::mouseDClick(list, Qt::LeftButton, {}, image(1));
+        QTest::mouseClick(list, Qt::LeftButton, {}, image(2));
+        QTest::mouseClick(list, Qt::LeftButton, {}, image(2));
+        QTest::mouseClick(list, Qt::LeftButton, {},
+                          image(2) - QPoint(w->LV_LOCKS->columnWidth(Tf_pda::ColChoose) / 2 - 2, 0));
+        QVERIFY(w->chosen(0) && w->chosen(1) && !w->chosen(2));
         MsgBox::clearShown();
         w->B_READClick();
         QVERIFY2(MsgBox::shownTexts().isEmpty(), qPrintable(MsgBox::shownTexts().join('|')));
