@@ -226,6 +226,50 @@ private slots:
         QCOMPARE(cell(0, Tf_pda::ColRead), QStringLiteral("是"));
         w->chooseTitleClicked();
         QVERIFY(!w->chosen(0) && !w->chosen(1) && w->chosen(2));
+        // The barrier is read too, as a read of its own with no records.
+        w->B_READClick();
+        QCOMPARE(rig->scalar("SELECT COUNT(*) FROM RecordMain WHERE LOCKKIND=2 AND RECORDCOUNT=0"), 1);
+        QCOMPARE(cell(2, Tf_pda::ColRead), QStringLiteral("是"));
+    }
+
+    // Entries the programmer holds are not trusted: records beyond its memory or beyond 32
+    // bits fail the reading and store nothing; a lock of an unknown kind is not listed.
+    void craftedEntries_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<uint>("address");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("beyond the memory") << 0 << 0x00F00000u << 1;
+        QTest::newRow("beyond 32 bits") << 0 << 0xFFFFFFF0u << 1;
+        QTest::newRow("unknown kind") << 7 << 0x00080000u << 0;
+    }
+    void craftedEntries()
+    {
+        QFETCH(int, kind);
+        QFETCH(uint, address);
+        QFETCH(int, listed);
+        LockSummaryEntry s;
+        s.address = address;
+        s.number = 1;
+        s.info[7] = char(kind);
+        s.info[10] = 101;
+        s.info[16] = 20;
+        HandheldMemory m;
+        QVERIFY(pda->readMemory(&m, nullptr));
+        QVERIFY(m.addSummary(lockSummary(s)));
+        QVERIFY(pda->saveMemory(m, nullptr));
+        pda->releaseMemory();
+        w->B_INFOClick();
+        QCOMPARE(w->LV_LOCKS->topLevelItemCount(), listed);
+        QCOMPARE(w->E_LOCKS->text(), QStringLiteral("1"));
+        if (listed == 0)
+            return;
+        QCOMPARE(cell(0, Tf_pda::ColName), QStringLiteral("0101"));
+        w->chooseTitleClicked();
+        w->B_READClick();
+        QCOMPARE(last(), QStringLiteral("读取PDA记录失败！"));
+        QCOMPARE(rows("RecordMain"), 0);
+        QVERIFY(w->chosen(0));
     }
 
     void aFaultGivesItsMessageAndStoresNothing_data()
@@ -383,6 +427,30 @@ private slots:
         QCOMPARE(SystemCardEraseNumber(), erase + 1);
         for (int t = 1; t <= 17; ++t)
             QCOMPARE(GetCardCode(t) != before.value(t), t == 2 || t == 3 || t == 11 || t == 15);
+    }
+
+    // A loss that fails half-way (the clock card's code cannot be renewed) changes nothing.
+    void aFailedLossChangesNothing()
+    {
+        QHash<int, int> before;
+        for (int t : {2, 3, 11, 15})
+            before.insert(t, GetCardCode(t));
+        const int erase = SystemCardEraseNumber();
+        const QString when = QStringLiteral("NEW.CARDTYPE=11");
+        QVERIFY(MYDATA->IsPostgres()
+                    ? exec("CREATE FUNCTION ld_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected "
+                           "failure'; END $$ LANGUAGE plpgsql") &&
+                          exec("CREATE TRIGGER ld_fail BEFORE UPDATE ON CardCode FOR EACH ROW WHEN (" + when +
+                               ") EXECUTE FUNCTION ld_fail()")
+                    : exec("CREATE TRIGGER ld_fail BEFORE UPDATE ON CardCode WHEN " + when +
+                           " BEGIN SELECT RAISE(ABORT,'injected failure'); END"));
+        MsgBox::setNextAnswer(QMessageBox::Yes);
+        w->B_LOSTClick();
+        QVERIFY2(last().startsWith(QStringLiteral("更新数据失败！")), qPrintable(last()));
+        QVERIFY(!MYDATA->InTransaction());
+        QCOMPARE(SystemCardEraseNumber(), erase);
+        for (int t : {2, 3, 11, 15})
+            QCOMPARE(GetCardCode(t), before.value(t));
     }
 };
 
