@@ -146,6 +146,11 @@ bool loadRegister(GlyphSource& glyphs, Register* out, QString* error)
         *error = QueryErrorText();
         return false;
     };
+    // A room number or code that cannot go; *error names it.
+    const auto cannotGo = [&](const QString& what, const QString& code, int field) {
+        *error = codeMessage(what, code, field);
+        return !error->isEmpty();
+    };
     // Rooms by floor, each floor's rooms in lock order; a room on no registered floor is
     // not sent (the programmer finds rooms through their floor).
     QHash<int, QList<RoomEntry>> rooms;
@@ -156,7 +161,7 @@ bool loadRegister(GlyphSource& glyphs, Register* out, QString* error)
         return failed();
     while (q.next()) {
         RoomEntry r{q.value(0).toString().trimmed(), u8(q, 1), u16(q, 2), u16(q, 3), u16(q, 4), u16(q, 5)};
-        if (!(*error = codeMessage(Text::tr("房号"), r.lockNo, RoomNumberField)).isEmpty())
+        if (cannotGo(Text::tr("房号"), r.lockNo, RoomNumberField))
             return false;
         rooms[q.value(1).toInt()] << r;
     }
@@ -168,7 +173,7 @@ bool loadRegister(GlyphSource& glyphs, Register* out, QString* error)
         if (floorRooms.isEmpty())
             continue;
         const QString code = q.value(1).toString().trimmed();
-        if (!(*error = codeMessage(Text::tr("楼层编号"), code, FloorCodeField)).isEmpty())
+        if (cannotGo(Text::tr("楼层编号"), code, FloorCodeField))
             return false;
         Register::Floor f;
         f.entry.code = code;
@@ -193,7 +198,7 @@ bool loadRegister(GlyphSource& glyphs, Register* out, QString* error)
                        u16(q, 5),
                        u16(q, 6),
                        u16(q, 7)};
-        if (!(*error = codeMessage(Text::tr("通道编号"), e.code, DoorCodeField)).isEmpty())
+        if (cannotGo(Text::tr("通道编号"), e.code, DoorCodeField))
             return false;
         out->passages << e;
     }
@@ -212,7 +217,7 @@ bool loadRegister(GlyphSource& glyphs, Register* out, QString* error)
                     u16(q, 5),
                     u16(q, 6),
                     u16(q, 7)};
-        if (!(*error = codeMessage(Text::tr("电梯编号"), e.code, DoorCodeField)).isEmpty())
+        if (cannotGo(Text::tr("电梯编号"), e.code, DoorCodeField))
             return false;
         out->lifts << e;
     }

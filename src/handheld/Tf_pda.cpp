@@ -202,8 +202,6 @@ void Tf_pda::setBusy(bool on)
           static_cast<QWidget*>(B_READ), static_cast<QWidget*>(B_CLEARRECORDS),
           static_cast<QWidget*>(LV_LOCKS), static_cast<QWidget*>(B_VERSION), static_cast<QWidget*>(B_CLEAR)})
         w->setEnabled(!on);
-    if (!on)
-        PB_PROGRESS->setValue(0);
 }
 
 void Tf_pda::report(const PdaResult& r)
@@ -265,6 +263,8 @@ void Tf_pda::B_INITClick()
     PdaResult result;
     if (!runBusy([&] { return PdaOps::initialise(TheHandheld(), progress()); }, &result))
         return;
+    if (result.ok)
+        forgetLocks(); // the initialisation emptied the programmer's log
     report(result);
 }
 
@@ -275,7 +275,18 @@ void Tf_pda::B_CLOCKClick()
 
 void Tf_pda::B_CLEARRECORDSClick()
 {
-    report(PdaOps::clearRecords(TheHandheld()));
+    const PdaResult result = PdaOps::clearRecords(TheHandheld());
+    if (result.ok)
+        forgetLocks();
+    report(result);
+}
+
+void Tf_pda::forgetLocks()
+{
+    LV_LOCKS->clear();
+    m_locks.clear();
+    E_LOCKS->clear();
+    E_RECORDS->clear();
 }
 
 void Tf_pda::B_CLEARClick()
@@ -298,10 +309,7 @@ void Tf_pda::B_LOSTClick()
 void Tf_pda::B_INFOClick()
 {
     LB_MESSAGE->clear();
-    LV_LOCKS->clear();
-    m_locks.clear();
-    E_LOCKS->clear();
-    E_RECORDS->clear();
+    forgetLocks();
     Pda::RecordInfoHeader header;
     QList<PdaLock> locks;
     PdaResult result;

@@ -76,6 +76,8 @@ private:
     void report(const PdaResult& r);
     PdaProgress progress();
     void addRow(const PdaLock& lock);
+    // The list no longer shows what the programmer holds: empty it.
+    void forgetLocks();
 
     bool m_busy = false;
     QList<PdaLock> m_locks; // by list row

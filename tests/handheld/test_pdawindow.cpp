@@ -406,6 +406,7 @@ private slots:
         w->B_CLEARRECORDSClick();
         QCOMPARE(last(), QStringLiteral("清除PDA记录成功！"));
         QCOMPARE(memory().recordInfo().locks, 0);
+        QCOMPARE(w->LV_LOCKS->topLevelItemCount(), 0); // the list showed what is gone
         w->B_CLEARClick();
         QCOMPARE(last(), QStringLiteral("清空PDA数据成功！"));
         FunctionParams none;
