@@ -89,6 +89,29 @@ uint8_t u8(const QSqlQuery& q, int column)
 {
     return uint8_t(q.value(column).toInt() & 0xFF);
 }
+
+// Passages or lifts: their count set to 0, each record in pieces at 256 x its index (the
+// message line names its code), then their count. 0, or the first failing result.
+uint32_t sendLongRecords(Handheld& h, uint8_t pieceCommand, uint8_t countCommand,
+                         const QList<std::pair<QString, QByteArray>>& records, const QString& message,
+                         const PdaProgress& progress)
+{
+    sendCount(h, countCommand, 0);
+    if (records.isEmpty())
+        return 0;
+    setMaximum(progress, int(records.size()));
+    say(progress, QString());
+    for (int i = 0; i < records.size(); ++i) {
+        step(progress);
+        say(progress, message.arg(records.at(i).first));
+        pump(progress);
+        const uint32_t rc = writePieces(h, pieceCommand, uint32_t(LongRecordSize * i), records.at(i).second,
+                                        [&] { pump(progress); });
+        if (rc != 0)
+            return rc;
+    }
+    return sendCount(h, countCommand, int(records.size()));
+}
 } // namespace
 
 namespace PdaOps {
@@ -261,36 +284,15 @@ PdaResult download(Handheld& h, GlyphSource& glyphs, const PdaProgress& progress
             return failed;
         sendCount(h, RoomCount, room);
     }
-    sendCount(h, PassageCount, 0);
-    if (!reg.passages.isEmpty()) {
-        setMaximum(progress, int(reg.passages.size()));
-        say(progress, QString());
-        for (int i = 0; i < reg.passages.size(); ++i) {
-            step(progress);
-            say(progress, Text::tr("正在设置通道 %1 ...").arg(reg.passages.at(i).code));
-            pump(progress);
-            if (writePieces(h, PassagePiece, uint32_t(LongRecordSize * i), passageRecord(reg.passages.at(i)),
-                            beforePiece) != 0)
-                return failed;
-        }
-        if (sendCount(h, PassageCount, int(reg.passages.size())) != 0)
-            return failed;
-    }
-    sendCount(h, LiftCount, 0);
-    if (!reg.lifts.isEmpty()) {
-        setMaximum(progress, int(reg.lifts.size()));
-        say(progress, QString());
-        for (int i = 0; i < reg.lifts.size(); ++i) {
-            step(progress);
-            say(progress, Text::tr("正在设置电梯 %1 ...").arg(reg.lifts.at(i).code));
-            pump(progress);
-            if (writePieces(h, LiftPiece, uint32_t(LongRecordSize * i), liftRecord(reg.lifts.at(i)),
-                            beforePiece) != 0)
-                return failed;
-        }
-        if (sendCount(h, LiftCount, int(reg.lifts.size())) != 0)
-            return failed;
-    }
+    QList<std::pair<QString, QByteArray>> passages, lifts;
+    for (const PassageEntry& e : reg.passages)
+        passages.append({e.code, passageRecord(e)});
+    for (const LiftEntry& e : reg.lifts)
+        lifts.append({e.code, liftRecord(e)});
+    if (sendLongRecords(h, PassagePiece, PassageCount, passages, Text::tr("正在设置通道 %1 ..."), progress) !=
+            0 ||
+        sendLongRecords(h, LiftPiece, LiftCount, lifts, Text::tr("正在设置电梯 %1 ..."), progress) != 0)
+        return failed;
     return PdaResult::success(Text::tr("下载PDA数据成功！"));
 }
 

@@ -196,11 +196,9 @@ void Tf_pda::changeEvent(QEvent* e)
 void Tf_pda::setBusy(bool on)
 {
     m_busy = on;
-    for (QWidget* w :
-         {static_cast<QWidget*>(B_EXIT), static_cast<QWidget*>(B_DOWNLOAD), static_cast<QWidget*>(B_CLOCK),
-          static_cast<QWidget*>(B_INIT), static_cast<QWidget*>(B_LOST), static_cast<QWidget*>(B_INFO),
-          static_cast<QWidget*>(B_READ), static_cast<QWidget*>(B_CLEARRECORDS),
-          static_cast<QWidget*>(LV_LOCKS), static_cast<QWidget*>(B_VERSION), static_cast<QWidget*>(B_CLEAR)})
+    // "PDA版本" and "清空PDA" wait too: they would open a second link in the middle of a transfer.
+    for (QWidget* w : QList<QWidget*>{B_EXIT, B_DOWNLOAD, B_CLOCK, B_INIT, B_LOST, B_INFO, B_READ,
+                                      B_CLEARRECORDS, LV_LOCKS, B_VERSION, B_CLEAR})
         w->setEnabled(!on);
 }
 

@@ -370,6 +370,20 @@ private slots:
         QVERIFY(!QFile::exists(pda->folder() + "/trace.log")); // nothing was sent
     }
 
+    // Without rooms or lifts the parameters and passages still go, and the counts say none.
+    void withoutRoomsOrLifts()
+    {
+        QVERIFY(exec("DELETE FROM Room") && exec("DELETE FROM Lift"));
+        w->B_DOWNLOADClick();
+        QCOMPARE(last(), QStringLiteral("下载PDA数据成功！"));
+        const HandheldMemory m = memory();
+        QCOMPARE(params().hotelId, 7);
+        QCOMPARE(m.floorCount(), 0);
+        QCOMPARE(m.roomCountByte(), 0);
+        QCOMPARE(m.passageCount(), 1);
+        QCOMPARE(m.liftCount(), 0);
+    }
+
     void busyRefusesToClose()
     {
         w->show();
