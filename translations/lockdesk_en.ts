@@ -4775,6 +4775,217 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
+    <name>Tf_pda</name>
+    <message>
+        <source>PDA设置</source>
+        <translation>Handheld Programmer</translation>
+    </message>
+    <message>
+        <source>初始化PDA</source>
+        <translation>Initialise</translation>
+    </message>
+    <message>
+        <source>下载数据</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>设置时钟</source>
+        <translation>Set Clock</translation>
+    </message>
+    <message>
+        <source>读记录信息</source>
+        <translation>List Logs</translation>
+    </message>
+    <message>
+        <source>读记录</source>
+        <translation>Read Logs</translation>
+    </message>
+    <message>
+        <source>清空记录</source>
+        <translation>Clear Logs</translation>
+    </message>
+    <message>
+        <source>PDA挂失</source>
+        <translation>Report Lost</translation>
+    </message>
+    <message>
+        <source>PDA版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>清空PDA</source>
+        <translation>Clear Programmer</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>开门记录</source>
+        <translation>Opening records</translation>
+    </message>
+    <message>
+        <source>门锁数</source>
+        <translation>Locks</translation>
+    </message>
+    <message>
+        <source>记录数</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>房号/通道</source>
+        <translation>Room/passage</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>电池电压</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>剩余电量</source>
+        <translation>Battery charge</translation>
+    </message>
+    <message>
+        <source>已读</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是否挂失PDA?</source>
+        <translation>Report the handheld programmer lost?</translation>
+    </message>
+    <message>
+        <source>打开PDA失败！</source>
+        <translation>Could not open the link to the handheld programmer!</translation>
+    </message>
+    <message>
+        <source>%1“%2”含有非ASCII字符，不能下载到PDA！</source>
+        <translation>%1 “%2” contains characters other than ASCII and cannot be downloaded to the handheld programmer!</translation>
+    </message>
+    <message>
+        <source>%1“%2”超过%3个字符，不能下载到PDA！</source>
+        <translation>%1 “%2” is longer than %3 characters and cannot be downloaded to the handheld programmer!</translation>
+    </message>
+    <message>
+        <source>房号</source>
+        <translation>Room number</translation>
+    </message>
+    <message>
+        <source>楼层编号</source>
+        <translation>Floor code</translation>
+    </message>
+    <message>
+        <source>通道编号</source>
+        <translation>Passage code</translation>
+    </message>
+    <message>
+        <source>电梯编号</source>
+        <translation>Lift code</translation>
+    </message>
+    <message>
+        <source>正在下载功能参数...</source>
+        <translation>Downloading the function parameters...</translation>
+    </message>
+    <message>
+        <source>正在下载门锁 %1 ...</source>
+        <translation>Downloading lock %1 ...</translation>
+    </message>
+    <message>
+        <source>正在设置通道 %1 ...</source>
+        <translation>Setting passage %1 ...</translation>
+    </message>
+    <message>
+        <source>正在设置电梯 %1 ...</source>
+        <translation>Setting lift %1 ...</translation>
+    </message>
+    <message>
+        <source>下载PDA数据成功！</source>
+        <translation>The data was downloaded to the handheld programmer!</translation>
+    </message>
+    <message>
+        <source>下载PDA数据失败！</source>
+        <translation>Downloading the data to the handheld programmer failed!</translation>
+    </message>
+    <message>
+        <source>正在初始化PDA %1 ...</source>
+        <translation>Initialising the handheld programmer %1 ...</translation>
+    </message>
+    <message>
+        <source>初始化PDA成功！</source>
+        <translation>The handheld programmer was initialised!</translation>
+    </message>
+    <message>
+        <source>初始化PDA失败！</source>
+        <translation>Initialising the handheld programmer failed!</translation>
+    </message>
+    <message>
+        <source>设置PDA时钟成功！</source>
+        <translation>The handheld programmer's clock was set!</translation>
+    </message>
+    <message>
+        <source>设置PDA时钟失败！</source>
+        <translation>Setting the handheld programmer's clock failed!</translation>
+    </message>
+    <message>
+        <source>清除PDA记录成功！</source>
+        <translation>The handheld programmer's logs were cleared!</translation>
+    </message>
+    <message>
+        <source>清除PDA记录失败！</source>
+        <translation>Clearing the handheld programmer's logs failed!</translation>
+    </message>
+    <message>
+        <source>清空PDA数据成功！</source>
+        <translation>The handheld programmer was cleared!</translation>
+    </message>
+    <message>
+        <source>清空PDA数据失败！</source>
+        <translation>Clearing the handheld programmer failed!</translation>
+    </message>
+    <message>
+        <source>串口通信错误！</source>
+        <translation>Serial port communication error!</translation>
+    </message>
+    <message>
+        <source>正在读开门记录信息 %1 ...</source>
+        <translation>Reading the log information %1 ...</translation>
+    </message>
+    <message>
+        <source>读开门记录信息失败！</source>
+        <translation>Reading the log information failed!</translation>
+    </message>
+    <message>
+        <source>请选择门锁！</source>
+        <translation>Please choose the locks!</translation>
+    </message>
+    <message>
+        <source>正在读取记录[%1]...</source>
+        <translation>Reading the records [%1]...</translation>
+    </message>
+    <message>
+        <source>读取PDA记录失败！</source>
+        <translation>Reading the records from the handheld programmer failed!</translation>
+    </message>
+</context>
+<context>
     <name>Tf_qbooking</name>
     <message>
         <source>正常</source>

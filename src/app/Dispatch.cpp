@@ -18,6 +18,7 @@
 #include "frontdesk/Tf_booking.h"
 #include "frontdesk/Tf_qbooking.h"
 #include "frontdesk/Tf_reception.h"
+#include "handheld/Tf_pda.h"
 #include "property/TF_LAYER.h"
 #include "property/Tf_department.h"
 #include "property/Tf_door.h"
@@ -165,4 +166,5 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::RecordQuery, [](QWidget* p) { return new Tf_recordquery(p); });
     RegisterWindow(WindowKind::LockQuery, [](QWidget* p) { return new Tf_lockinfo(p); });
     RegisterWindow(WindowKind::PassageQuery, [](QWidget* p) { return new Tf_doorinfo(p); });
+    RegisterWindow(WindowKind::Pda, [](QWidget* p) { return new Tf_pda(p); });
 }
