@@ -4,9 +4,13 @@
 #include "cards/encoder/CardLayout.h"
 #include "cards/encoder/LockModel.h"
 #include "cards/encoder/MifareCard.h"
+#include "data/Database.h"
+#include "data/Parameters.h"
+#include "data/Schema.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
@@ -60,8 +64,31 @@ inline LockConfig roomLock()
 inline MifareCard card(const uint8_t* data, size_t size)
 {
     QByteArray image = MifareCard::blank(0x1A2B3C4D).image();
-    image.replace(0, int(qMin<size_t>(size, MifareCard::Size)), bytes(data, qMin<size_t>(size, MifareCard::Size)));
+    image.replace(0, int(qMin<size_t>(size, MifareCard::Size)),
+                  bytes(data, qMin<size_t>(size, MifareCard::Size)));
     return MifareCard::fromImage(image);
+}
+
+// A database of its own (SQLite in a temporary folder) with the default rows, a guest card
+// 0x90001 and a staff card 0x40002 that records can name. Build it in LLVMFuzzerInitialize:
+// hashing the default operators' passwords takes longer than an input may. Targets that
+// store roll each input back, so every input starts from the same database.
+inline TMYDATA* database()
+{
+    static QTemporaryDir* dir = new QTemporaryDir;
+    static TMYDATA* db = [] {
+        auto* d = new TMYDATA;
+        MYDATA = d;
+        if (!d->OpenSqlite(dir->filePath(QStringLiteral("LockData.db")), false) || !Schema::CreateAll(d) ||
+            !EnsureDefaultRows())
+            qFatal("fuzz: cannot build the database");
+        d->ExecSql(QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,HOLDER) VALUES (?,?,?,?)"),
+                   {0x90001, 9, 1, QStringLiteral("Guest")});
+        d->ExecSql(QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,HOLDER) VALUES (?,?,?,?)"),
+                   {0x40002, 4, 1, QStringLiteral("Staff")});
+        return d;
+    }();
+    return db;
 }
 
 inline QDateTime now()

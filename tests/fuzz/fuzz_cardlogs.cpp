@@ -1,38 +1,14 @@
 // Lock logs as they come off a data card (information block + opening records) or a staff
-// card (card-held records): decoded and stored on a database of their own. Each input's
-// storing is rolled back, so every input starts from the same database.
+// card (card-held records): decoded and stored on the fuzz database. Each input's storing is
+// rolled back, so every input starts from the same database.
 //
 // Input: a selector byte (even: data card, odd: staff card), then for a data card the
 // 32-byte information block, then 8-byte records.
 #include "FuzzSetup.h"
 #include "common/Feedback.h"
-#include "data/Database.h"
-#include "data/Parameters.h"
-#include "data/Schema.h"
 #include "records/RecordStore.h"
 
-#include <QTemporaryDir>
-
 namespace {
-TMYDATA* database()
-{
-    static QTemporaryDir* dir = new QTemporaryDir;
-    static TMYDATA* db = [] {
-        auto* d = new TMYDATA;
-        MYDATA = d;
-        if (!d->OpenSqlite(dir->filePath(QStringLiteral("LockData.db")), false) || !Schema::CreateAll(d) ||
-            !EnsureDefaultRows())
-            qFatal("fuzz_cardlogs: cannot build the database");
-        // A guest card and a staff card the records can name.
-        d->ExecSql(QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,HOLDER) VALUES (?,?,?,?)"),
-                   {0x90001, 9, 1, QStringLiteral("Guest")});
-        d->ExecSql(QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,HOLDER) VALUES (?,?,?,?)"),
-                   {0x40002, 4, 1, QStringLiteral("Staff")});
-        return d;
-    }();
-    return db;
-}
-
 QList<QByteArray> records(const QByteArray& bytes)
 {
     QList<QByteArray> out;
@@ -42,18 +18,16 @@ QList<QByteArray> records(const QByteArray& bytes)
 }
 } // namespace
 
-// The database is built before the first input: hashing the default operators' passwords
-// takes longer than an input may.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz::app();
-    database();
+    Fuzz::database();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TMYDATA* db = database();
+    TMYDATA* db = Fuzz::database();
     if (size < 1)
         return 0;
     const QByteArray input = Fuzz::bytes(data + 1, size - 1);

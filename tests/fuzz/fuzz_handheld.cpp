@@ -1,47 +1,65 @@
-// What the handheld programmer answers: replies, the log header and lock summaries, the
-// scrambled records they point at, and the register and parameter records read back from
-// its memory (what `lockcard pda show` and the programmer's own decoder take apart).
+// What the handheld programmer answers, taken as "读记录信息" and "读记录" take it: the log
+// header, the lock summaries, the scrambled records they point at, stored on the fuzz
+// database (rolled back after each input); and the register and parameter records read back
+// from its memory (what `lockcard pda show` and the programmer's own decoder take apart).
 //
-// Input: 64-byte replies one after another; the first is the log header's answer, the
-// next the first lock summary's; the rest feeds the records and the register parsers.
+// Input: the programmer's 64-byte replies, one per exchange, in the order asked; once they
+// run out, every further exchange fails as a broken link does.
 #include "FuzzSetup.h"
+#include "common/Feedback.h"
+#include "handheld/PdaOperations.h"
 #include "handheld/PdaProtocol.h"
-#include "records/RecordDecode.h"
 
 namespace {
-PdaReply replyOf(const QByteArray& input, int index)
+class ReplayHandheld : public Handheld
 {
-    PdaReply r;
-    r.bytes = input.mid(index * PdaReply::Size, PdaReply::Size).leftJustified(PdaReply::Size, '\0');
-    return r;
-}
+public:
+    explicit ReplayHandheld(const QByteArray& replies) : m_replies(replies) {}
+    void SetPDAGuestAdress(int) override {}
+    uint32_t OpenPDA() override { return HandheldResult::Success; }
+    void ClosePDA() override {}
+    uint32_t PDATransceiv(const PdaRequest&, PdaReply* reply) override
+    {
+        if (m_next >= m_replies.size())
+            return HandheldResult::LinkClosed;
+        reply->bytes = m_replies.mid(m_next, PdaReply::Size).leftJustified(PdaReply::Size, '\0');
+        m_next += PdaReply::Size;
+        return HandheldResult::Success;
+    }
+    uint32_t GetPDAVersion(uint8_t version[3]) override
+    {
+        version[0] = version[1] = version[2] = 1;
+        return HandheldResult::Success;
+    }
+
+private:
+    QByteArray m_replies;
+    int m_next = 0;
+};
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzz::app();
+    Fuzz::database();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Fuzz::app();
     const QByteArray input = Fuzz::bytes(data, size);
+    TMYDATA* db = Fuzz::database();
 
-    // The log: header, first summary, then its records as command 240 brings them.
-    const PdaReply header = replyOf(input, 0);
-    Pda::RecordInfoHeader info;
-    if (Pda::exchangeResult(0, header) == 0)
-        Pda::parseRecordInfo(Pda::replyData(header, Pda::RecordInfoSize), &info);
-    const PdaReply summary = replyOf(input, 1);
-    Pda::LockSummaryEntry lock;
-    if (Pda::parseLockSummary(Pda::replyData(summary, Pda::SummarySize), &lock)) {
-        LockRecords::decodeInfoBlock(lock.info, Fuzz::now());
-        bool ok = false;
-        const QList<Pda::MemoryRead> reads = Pda::recordReads(lock, &ok);
-        int next = 2;
-        for (const Pda::MemoryRead& read : reads) {
-            if (next * PdaReply::Size >= input.size())
-                break;
-            const QByteArray bytes = Pda::unscramble(Pda::replyData(replyOf(input, next++), read.bytes));
-            for (int i = 0; i + 8 <= bytes.size(); i += 8)
-                LockRecords::decodeOpeningRecord(bytes.mid(i, 8));
-        }
-    }
+    // The log as the window lists and reads it.
+    ReplayHandheld h(input);
+    Pda::RecordInfoHeader header;
+    QList<PdaLock> locks;
+    if (!db->BeginTrans())
+        qFatal("fuzz_handheld: no transaction");
+    if (PdaOps::listLocks(h, &header, &locks).ok && !locks.isEmpty())
+        PdaOps::readRecords(h, locks);
+    db->RollbackTrans();
+    Feedback::clearRecorded();
 
     // The same bytes as records of the programmer's memory and as a request it receives.
     Pda::RoomEntry room;

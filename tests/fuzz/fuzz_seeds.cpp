@@ -108,7 +108,8 @@ int main(int argc, char** argv)
 
     // Settings files (selector byte: 0 LockDesk.ini, 1 SQL.ini, 2 user.ini, 3 oem.ini).
     put("fuzz_settings", "lockdesk-ini",
-        QByteArray(1, '\0') + "[Database]\nKind=2\n[Network]\nBroadcastAddress=192.168.1.255\n[Encoder]\nKind=pcsc\nReader=ACS\n");
+        QByteArray(1, '\0') + "[Database]\nKind=2\n[Network]\nBroadcastAddress=192.168.1.255\n[Encoder]"
+                              "\nKind=pcsc\nReader=ACS\n");
     put("fuzz_settings", "sql-ini", QByteArray("\1[MSSQL]\nServer=db.hotel.lan:5432\nPassword=\"9273\"\n"));
     put("fuzz_settings", "oem-ini",
         "\3[About]\nTitle=Hotel\nFontSize=12\n[Logo]\nImage=logo.png\nBackGround=\"C:\\\\x.bmp\"\n");

@@ -12,8 +12,9 @@
 
 namespace {
 const char* const kFiles[] = {"LockDesk.ini", "SQL.ini", "user.ini", "oem.ini"};
-const char* const kKeys[] = {"Logo/BackGround", "Logo/Image", "About/Title", "About/ProductName", "About/Logo",
-                             "About/FontSize",  "About/WebSite", "About/EMail", "About/Tel"};
+const char* const kKeys[] = {"Logo/BackGround",   "Logo/Image",  "About/Title",
+                             "About/ProductName", "About/Logo",  "About/FontSize",
+                             "About/WebSite",     "About/EMail", "About/Tel"};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
