@@ -74,6 +74,10 @@
 <context>
     <name>CardErrors</name>
     <message>
+        <source>此卡不是本系统的卡，或卡上的数据已被改动！</source>
+        <translation>This card is not a card of this system, or its data has been altered!</translation>
+    </message>
+    <message>
         <source>楼层区域：%1</source>
         <translation>Floor zone: %1</translation>
     </message>
@@ -1566,6 +1570,34 @@ Create a new database?</translation>
 </context>
 <context>
     <name>TF_CardParameter</name>
+    <message>
+        <source>只认带验证码的卡</source>
+        <translation>Authenticated cards only</translation>
+    </message>
+    <message>
+        <source>门锁只开带验证码的卡（本版本写的卡）；旧卡改卡或重新发卡后即带验证码。</source>
+        <translation>Locks open only for cards with an authentication code (cards written by this version); older cards get one when they are modified or issued again.</translation>
+    </message>
+    <message>
+        <source>正在使用出厂密码，任何人都能复制或改写本系统的卡。</source>
+        <translation>The factory key is in use: anyone can copy or alter this system&apos;s cards.</translation>
+    </message>
+    <message>
+        <source>更换为随机密码(&amp;K)</source>
+        <translation>Change to a random &amp;key</translation>
+    </message>
+    <message>
+        <source>（已设置，不显示）</source>
+        <translation>(set, not shown)</translation>
+    </message>
+    <message>
+        <source>更换为随机密码后，新写的卡只有本系统能读写。以前写的卡仍可使用，改卡时换用新密码。是否更换？</source>
+        <translation>With a random key only this system can read and write the cards it writes from now on. Cards written before stay in use and get the new key when they are modified. Change the key?</translation>
+    </message>
+    <message>
+        <source>已更换为随机密码。</source>
+        <translation>The key has been changed to a random key.</translation>
+    </message>
     <message>
         <source>卡片参数</source>
         <translation>Card Parameters</translation>

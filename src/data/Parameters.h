@@ -27,6 +27,8 @@ extern int ReaderType;           // encoder model code
 extern int CardSection1, CardSection2, CardSection3;
 extern int KeyFlag;              // 96 key A, 97 key B
 extern QByteArray CardKey;       // six bytes
+extern QByteArray PreviousCardKey; // the key before the last change; empty when none
+extern bool AuthenticatedCardsOnly; // locks refuse cards without an authentication code
 extern int ThirdFlag, ThirdSector, ThirdKeyType;
 extern QByteArray ThirdKey;      // six bytes
 
@@ -51,3 +53,5 @@ int DefaultReaderType();
 QString DefaultRoleRights(int priv);
 // The default lock-sector key text: the MIFARE factory transport key.
 QString DefaultCardKeyText();
+// The key of a new installation: six random bytes as twelve hex digits.
+QString NewCardKeyText();
