@@ -466,12 +466,14 @@ QString authenticityText(Tool& t, const MifareCard& card, uint32_t rc, const Car
         MifareCard probe = card;
         CardConfig k = t.cfg;
         k.key = key;
-        own = own || probe.authenticate(t.cfg.section1, t.cfg.keyType, CardLayout::sectorKey(k, card.uid())) ||
+        own = own ||
+              probe.authenticate(t.cfg.section1, t.cfg.keyType, CardLayout::sectorKey(k, card.uid())) ||
               probe.authenticate(t.cfg.section1, MifareCard::KeyA, CardLayout::sectorKey(k, card.uid()));
     }
     if (!own)
-        return QStringLiteral("no: its key sectors do not carry this card's own keys: a copy of another card, "
-                              "or written without this installation's key");
+        return QStringLiteral(
+            "no: its key sectors do not carry this card's own keys: a copy of another card, "
+            "or written without this installation's key");
     return QStringLiteral("no: its authentication code does not match the record: the card was altered, "
                           "or written under another installation key");
 }
@@ -1156,7 +1158,9 @@ QString forgeKindsText()
 {
     QString s;
     for (const CardForge::Kind& k : CardForge::kinds())
-        s += QStringLiteral("    %1 %2\n").arg(QString::fromLatin1(k.name), -12).arg(QString::fromLatin1(k.what));
+        s += QStringLiteral("    %1 %2\n")
+                 .arg(QString::fromLatin1(k.name), -12)
+                 .arg(QString::fromLatin1(k.what));
     return s;
 }
 
@@ -1165,38 +1169,39 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lockcard"));
     QCommandLineParser p;
-    p.setApplicationDescription(QString::fromLatin1(
-        "Virtual cards and locks of a LockDesk home folder.\n\n"
-        "Commands:\n"
-        "  new [--uid HEX8] [--put]        a new blank card; prints its UID\n"
-        "  list                            the cards (* = on the reader)\n"
-        "  put UID | take                  put a card on the reader, take it off\n"
-        "  show UID                        what the card holds\n"
-        "  open UID --lock ID [--at T]     hold the card to a lock: OPEN (0) or DENIED: reason (1)\n"
-        "  open UID --door ID [--at T]     the same at a passage; a setting card prints\n"
-        "                                  SET: what the lock did (0) or DENIED: reason (1)\n"
-        "  collect UID --lock ID           the data card collects the lock's log\n"
-        "  log --lock ID                   the lock's attempts and events\n"
-        "  open UID --lock ID --twice      the card held twice: may toggle normally-open\n"
-        "  deadlock --lock ID on|off       bolt the room from inside, or withdraw the bolt\n"
-        "  state --lock ID | --door ID     what the lock holds: clock, enrolment, states, settings\n"
-        "  event --lock ID --kind CODE     an event of the lock (128 door button ... 160 remote control\n"
-        "        [--remote N] [--at T]     with --remote N), collected with the openings\n"
-        "  (at a passage --door ID names the passage, --door-no N one of its doors)\n"
-        "  fault remove | code HEX | clear the next encoder write or operation fails\n"
-        "  forge UID KIND [--to UID] [--lock ID] [--nibble N] [--code N]\n"
-        "                                  a test and training aid: a forgery of a genuine card, made\n"
-        "                                  as a hostile tester would (no installation key); KIND:\n"
-        "%1"
-        "  pcsc-card [UID] [--port N]      the card on the reader, for a PC/SC reader of the vpcd\n"
-        "                                  driver (vpcd's port, default 35963); runs until Ctrl-C\n"
-        "  pda plug | unplug               the handheld programmer on the workstation, or off it\n"
-        "  pda collect --lock ID | --door ID [--door-no N] [--at T]\n"
-        "                                  the programmer reads the lock's new records\n"
-        "  pda show [--images]             what the programmer holds (names drawn with --images)\n"
-        "  pda fault exchange K CODE | status CMD S | open CODE | version CODE | trace on|off |\n"
-        "            entry HEX | clear     faults of the programmer (docs/handheld.md)")
-                                     .arg(forgeKindsText()));
+    p.setApplicationDescription(
+        QString::fromLatin1(
+            "Virtual cards and locks of a LockDesk home folder.\n\n"
+            "Commands:\n"
+            "  new [--uid HEX8] [--put]        a new blank card; prints its UID\n"
+            "  list                            the cards (* = on the reader)\n"
+            "  put UID | take                  put a card on the reader, take it off\n"
+            "  show UID                        what the card holds\n"
+            "  open UID --lock ID [--at T]     hold the card to a lock: OPEN (0) or DENIED: reason (1)\n"
+            "  open UID --door ID [--at T]     the same at a passage; a setting card prints\n"
+            "                                  SET: what the lock did (0) or DENIED: reason (1)\n"
+            "  collect UID --lock ID           the data card collects the lock's log\n"
+            "  log --lock ID                   the lock's attempts and events\n"
+            "  open UID --lock ID --twice      the card held twice: may toggle normally-open\n"
+            "  deadlock --lock ID on|off       bolt the room from inside, or withdraw the bolt\n"
+            "  state --lock ID | --door ID     what the lock holds: clock, enrolment, states, settings\n"
+            "  event --lock ID --kind CODE     an event of the lock (128 door button ... 160 remote control\n"
+            "        [--remote N] [--at T]     with --remote N), collected with the openings\n"
+            "  (at a passage --door ID names the passage, --door-no N one of its doors)\n"
+            "  fault remove | code HEX | clear the next encoder write or operation fails\n"
+            "  forge UID KIND [--to UID] [--lock ID] [--nibble N] [--code N]\n"
+            "                                  a test and training aid: a forgery of a genuine card, made\n"
+            "                                  as a hostile tester would (no installation key); KIND:\n"
+            "%1"
+            "  pcsc-card [UID] [--port N]      the card on the reader, for a PC/SC reader of the vpcd\n"
+            "                                  driver (vpcd's port, default 35963); runs until Ctrl-C\n"
+            "  pda plug | unplug               the handheld programmer on the workstation, or off it\n"
+            "  pda collect --lock ID | --door ID [--door-no N] [--at T]\n"
+            "                                  the programmer reads the lock's new records\n"
+            "  pda show [--images]             what the programmer holds (names drawn with --images)\n"
+            "  pda fault exchange K CODE | status CMD S | open CODE | version CODE | trace on|off |\n"
+            "            entry HEX | clear     faults of the programmer (docs/handheld.md)")
+            .arg(forgeKindsText()));
     p.addHelpOption();
     p.addOption({"home", "Home folder (else $LOCKDESK_HOME, else the user's data folder).", "DIR"});
     p.addOption({"uid", "UID of the new card.", "HEX8"});
@@ -1213,9 +1218,8 @@ int main(int argc, char** argv)
     p.addOption({"to", "forge: UID of the clone.", "HEX8"});
     p.addOption({"nibble", "forge type: the type nibble (default 4).", "N"});
     p.addOption({"code", "forge type: the card code.", "N"});
-    p.addPositionalArgument(
-        "command",
-        "new, list, put, take, show, open, collect, forge, event, log, deadlock, state, fault, pcsc-card, pda");
+    p.addPositionalArgument("command", "new, list, put, take, show, open, collect, forge, event, log, "
+                                       "deadlock, state, fault, pcsc-card, pda");
     if (!p.parse(app.arguments()))
         return fail(p.errorText());
     if (p.isSet("help")) {

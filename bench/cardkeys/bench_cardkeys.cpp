@@ -1,3 +1,6 @@
+// card_mac_us: the keys of one card derived (its sector key and the lock key) and the code of
+// its record computed and verified, as the encoder does for every card it writes and reads;
+// mean of 20,000 cards.
 // guest_card_issue_ms: one guest card issued as the issuing job does it, over the big hotel
 // (3,000 rooms, 200,000 cards): the records of the guest window's choices, the card number,
 // the CardInfo row with its detail rows and the holder slot in one commit, the virtual
@@ -7,6 +10,8 @@
 #include "cards/CardVocabulary.h"
 #include "cards/DeviceJob.h"
 #include "cards/TDeviceThread.h"
+#include "cards/encoder/CardKeys.h"
+#include "cards/encoder/CardLayout.h"
 #include "cards/encoder/VirtualEncoder.h"
 #include "cards/guest/GuestIssue.h"
 #include "common/HomeFolder.h"
@@ -71,9 +76,40 @@ bool issueOne(VirtualEncoder& enc, const QString& room)
 }
 } // namespace
 
+// Mean microseconds for one card's keys, code and check.
+double cardMacMicroseconds()
+{
+    CardConfig cfg;
+    cfg.hotelId = 7;
+    cfg.groupId = 3;
+    cfg.key = QByteArray::fromHex("3C5A917E02B4");
+    Encoder::IssueArgs a;
+    a.keyData = CardLayout::keyBytes(9, 500);
+    a.cardCode = 0x1234;
+    CardLayout::put16(&a.blockB, 0, 101);
+    QByteArray record = CardLayout::buildRecord(cfg, a, 1);
+    constexpr int n = 20000;
+    int verified = 0;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i) {
+        const uint32_t uid = 0x10000000u + uint32_t(i);
+        const QByteArray sectorKey = CardKeys::sectorKey(cfg.key, uid);
+        CardLayout::seal(&record, cfg, uid);
+        verified += CardLayout::verifies(record, uid, cfg.lockKeys()) && sectorKey.size() == 6;
+    }
+    const double us = t.nsecsElapsed() / 1e3 / n;
+    if (verified != n)
+        std::fprintf(stderr, "bench_cardkeys: %d of %d codes verified\n", verified, n);
+    return us;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::printf(
+        "card_mac_us: %.1f us (sector key, lock key, code computed and verified; mean of 20000 cards)\n",
+        cardMacMicroseconds());
     QTemporaryDir home;
     HomeFolder::set(home.path());
     TMYDATA db;

@@ -239,7 +239,8 @@ void TF_CardParameter::B_APPLYClick()
 // next write; locks read both.
 void TF_CardParameter::B_NEWKEYClick()
 {
-    if (!MsgBox::ask(tr("更换为随机密码后，新写的卡只有本系统能读写。以前写的卡仍可使用，改卡时换用新密码。是否更换？"),
+    if (!MsgBox::ask(tr("更换为随机密码后，新写的卡只有本系统能读写。以前写的卡仍可使用，改卡时换用新密码。是"
+                        "否更换？"),
                      this))
         return;
     const QString newKey = NewCardKeyText();

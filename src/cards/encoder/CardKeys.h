@@ -21,7 +21,7 @@ constexpr int MacSize = 5;
 QByteArray hkdf(const QByteArray& ikm, const QByteArray& salt, const QByteArray& info, int length);
 
 QByteArray sectorKey(const QByteArray& installationKey, uint32_t uid); // six bytes
-QByteArray lockKey(const QByteArray& installationKey);                  // 32 bytes
+QByteArray lockKey(const QByteArray& installationKey);                 // 32 bytes
 QByteArray recordMac(const QByteArray& lockKey, uint32_t uid, const QByteArray& record);
 
 // Six random bytes from the system's generator: the key of a new installation.

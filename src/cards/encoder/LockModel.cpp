@@ -530,11 +530,11 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
         m_set.systemEraseNo = c.eraseNo;
         m_set.system = A.left(7);
         m_codes = codes;
-        return done(QStringLiteral("%1enrolled: card codes of types 1-18, system erase number %2%3")
-                        .arg(clear ? QStringLiteral("memory cleared; ") : QString())
-                        .arg(c.eraseNo)
-                        .arg(m_set.authenticatedOnly ? QStringLiteral(", authenticated cards only")
-                                                     : QString()));
+        return done(
+            QStringLiteral("%1enrolled: card codes of types 1-18, system erase number %2%3")
+                .arg(clear ? QStringLiteral("memory cleared; ") : QString())
+                .arg(c.eraseNo)
+                .arg(m_set.authenticatedOnly ? QStringLiteral(", authenticated cards only") : QString()));
     }
     case 11: { // clock card
         const QDateTime t = clockOf(A);

@@ -165,7 +165,7 @@ public:
         QMap<int, uint16_t> erasedBefore; // card type -> erase numbers below are refused
         QMap<int, int> remotes;           // remote number -> times replaced
         uint16_t openTime = 0, autoOpenTime = 0;
-        int detectFire = 0; // passage: detect flag + fire flag x 16
+        int detectFire = 0;             // passage: detect flag + fire flag x 16
         bool authenticatedOnly = false; // from the system card (block A byte 7 bit 0)
     };
     // Whether the lock refuses cards without an authentication code.

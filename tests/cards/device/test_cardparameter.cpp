@@ -165,9 +165,9 @@ private slots:
         QVERIFY(LoadParameters());
         const uint32_t uid = rig->enc->putNewBlankCard();
         uint32_t id = 0;
-        QCOMPARE(rig->enc->IssueKey(DevicePortText(), Fx::guest(7, {101}, Fx::at("2026-05-01 14:00"),
-                                                                 Fx::at("2026-05-03 12:00")),
-                                    &id),
+        QCOMPARE(rig->enc->IssueKey(
+                     DevicePortText(),
+                     Fx::guest(7, {101}, Fx::at("2026-05-01 14:00"), Fx::at("2026-05-03 12:00")), &id),
                  EncoderResult::Success);
         TF_CardParameter dlg;
         dlg.show();
@@ -280,9 +280,10 @@ private slots:
         QTest::addColumn<bool>("accepted"); // by the dialog
         QTest::newRow("twelve digits") << "A0A1A2A3A4A5" << QByteArray::fromHex("A0A1A2A3A4A5") << true;
         QTest::newRow("lower case") << "b0b1b2b3b4b5" << QByteArray::fromHex("B0B1B2B3B4B5") << true;
-        QTest::newRow("eleven: the last digit alone") << "A0A1A2A3A4A" << QByteArray::fromHex("A0A1A2A3A40A")
-                                                      << true;
-        QTest::newRow("ten: sixth pair missing") << "A0A1A2A3A4" << QByteArray::fromHex("A0A1A2A3A4FF") << false;
+        QTest::newRow("eleven: the last digit alone")
+            << "A0A1A2A3A4A" << QByteArray::fromHex("A0A1A2A3A40A") << true;
+        QTest::newRow("ten: sixth pair missing")
+            << "A0A1A2A3A4" << QByteArray::fromHex("A0A1A2A3A4FF") << false;
         QTest::newRow("not hex") << "12G4A2A3A4A5" << QByteArray::fromHex("12FFA2A3A4A5") << false;
         QTest::newRow("sign") << "+1A1A2A3A4A5" << QByteArray::fromHex("FFA1A2A3A4A5") << false;
         QTest::newRow("empty") << "" << QByteArray(6, char(0xFF)) << false;

@@ -46,7 +46,8 @@ Encoder::IssueArgs guest101()
     return Fx::guest(500, {101}, kStart, kEnd, 1, CardLayout::dateStamp(kAt.date()));
 }
 
-MifareCard issued(uint32_t uid, const CardConfig& cfg = installation(), const Encoder::IssueArgs& a = guest101())
+MifareCard issued(uint32_t uid, const CardConfig& cfg = installation(),
+                  const Encoder::IssueArgs& a = guest101())
 {
     MifareCard c = MifareCard::blank(uid);
     if (CardLayout::writeCard(&c, cfg, a, true) != 0)
@@ -72,8 +73,9 @@ MifareCard legacy(uint32_t uid, const Encoder::IssueArgs& a = guest101())
     for (int i = 0; i < 9; ++i)
         c.setRawBlock(MifareCard::firstBlock(sectors[i / 3]) + i % 3, r.mid(16 * i, 16));
     for (int s : sectors)
-        c.setRawBlock(MifareCard::trailerBlock(s),
-                      MifareCard::makeTrailer(cfg.key, MifareCard::transportAccess(), MifareCard::factoryKey()));
+        c.setRawBlock(
+            MifareCard::trailerBlock(s),
+            MifareCard::makeTrailer(cfg.key, MifareCard::transportAccess(), MifareCard::factoryKey()));
     return c;
 }
 
@@ -105,10 +107,11 @@ private:
 void TestCardKeys::derivation()
 {
     // RFC 5869, test case 1.
-    QCOMPARE(CardKeys::hkdf(QByteArray(22, char(0x0B)), QByteArray::fromHex("000102030405060708090a0b0c"),
-                            QByteArray::fromHex("f0f1f2f3f4f5f6f7f8f9"), 42)
-                 .toHex(),
-             QByteArray("3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865"));
+    QCOMPARE(
+        CardKeys::hkdf(QByteArray(22, char(0x0B)), QByteArray::fromHex("000102030405060708090a0b0c"),
+                       QByteArray::fromHex("f0f1f2f3f4f5f6f7f8f9"), 42)
+            .toHex(),
+        QByteArray("3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865"));
     // One card's keys open no other card, nor another installation's card of the same UID.
     const QByteArray k = CardKeys::sectorKey(kKey, kUid);
     QCOMPARE(k.size(), 6);
@@ -169,7 +172,10 @@ void TestCardKeys::forgeries()
     QCOMPARE(d.reason, reason);
     // The genuine card still opens: nothing the forgery carried stuck.
     QVERIFY(present(room, genuine).open);
-    QVERIFY(present(room, issued(kUid, installation(), Fx::guest(501, {101}, kStart, kEnd, 1, CardLayout::dateStamp(kAt.date()) + 1))).open);
+    QVERIFY(
+        present(room, issued(kUid, installation(),
+                             Fx::guest(501, {101}, kStart, kEnd, 1, CardLayout::dateStamp(kAt.date()) + 1)))
+            .open);
 }
 
 void TestCardKeys::otherInstallation()
@@ -288,7 +294,8 @@ void TestCardKeys::eraseCeiling()
     QCOMPARE(present(room, issued(kUid, installation(), Fx::guest(500, {101}, kStart, kEnd, 1, ceiling + 1)))
                  .reason,
              R::EraseOutOfRange);
-    QVERIFY(present(room, issued(kUid, installation(), Fx::guest(500, {101}, kStart, kEnd, 1, ceiling))).open);
+    QVERIFY(
+        present(room, issued(kUid, installation(), Fx::guest(500, {101}, kStart, kEnd, 1, ceiling))).open);
     QCOMPARE(room.highestErase(9, 101, 1), ceiling);
     // A floor card's lost master entry raises the master slot no higher either.
     Encoder::IssueArgs floor = Fx::card(5, 700, 0x5555, kStart, kEnd);

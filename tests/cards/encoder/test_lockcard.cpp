@@ -420,18 +420,18 @@ void TestLockcard::concurrentOpensAllLogged()
     QVERIFY2(r.out.contains(QStringLiteral("Log:            %1 entries").arg(n)), qPrintable(r.out));
 }
 
-
 // The forgeries lockcard makes (a test and training aid) are refused at the lock, and show
 // says why; neither prints a key or a code.
 void TestLockcard::forgedCardsRefused()
 {
-    const uint32_t genuine = issue(Fx::guest(600, {102}, Fx::at("2026-05-01 14:00"), Fx::at("2026-05-03 12:00"),
-                                             1, 100, 4660));
+    const uint32_t genuine =
+        issue(Fx::guest(600, {102}, Fx::at("2026-05-01 14:00"), Fx::at("2026-05-03 12:00"), 1, 100, 4660));
     QVERIFY(genuine);
     Run r = lockcard({"show", hex(genuine)});
     QVERIFY(r.out.contains("Authentic:      yes"));
-    const QStringList secrets = {"A0A1A2A3A4A5",
-                                 QString::fromLatin1(CardLayout::sectorKey(m_enc->config(), genuine).toHex().toUpper())};
+    const QStringList secrets = {
+        "A0A1A2A3A4A5",
+        QString::fromLatin1(CardLayout::sectorKey(m_enc->config(), genuine).toHex().toUpper())};
 
     QCOMPARE(lockcard({"forge", hex(genuine), "clone-open", "--to", "0000C001"}).status, 0);
     r = lockcard({"show", "0000C001"});
