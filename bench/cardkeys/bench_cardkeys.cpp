@@ -26,9 +26,19 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
+// CPU time of the process in milliseconds: what the card's issue costs without the waits for
+// the disk, which a busy machine stretches.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 bool run(const SqlStatement& s)
 {
     return MYDATA->ExecSql(s.sql, s.args);
@@ -146,20 +156,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_cardkeys: %d rooms to issue for\n", int(rooms.size()));
         return 1;
     }
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (const QString& room : rooms) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = cpuMs();
         if (!issueOne(enc, room)) {
             std::fprintf(stderr, "bench_cardkeys: issue for %s failed: %s\n", qPrintable(room),
                          qPrintable(db.LastProviderError()));
             return 1;
         }
         ms.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - cpu0);
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
     std::printf("guest_card_issue_ms: %.2f ms (median of %d cards; %s)\n", ms[ms.size() / 2], int(ms.size()),
                 qPrintable(hotel.describe()));
+    std::printf("guest_card_issue_cpu_ms: %.3f ms (the same, CPU time of the process only)\n",
+                cpu[cpu.size() / 2]);
     enc.uninstall();
     return 0;
 }
