@@ -835,6 +835,10 @@ int cmdState(Tool& t, const QCommandLineParser& p)
                              .arg(s.systemEraseNo)
                        : QStringLiteral("no (card codes of the register)"))
         << Qt::endl;
+    out << "Cards taken:    "
+        << (lock.authenticatedOnly() ? "authenticated cards only"
+                                     : "authenticated cards and cards without a code")
+        << (s.enrolled ? " (system card)" : " (register)") << Qt::endl;
     out << "Deadlocked:     " << (lock.deadlocked() ? "yes" : "no") << Qt::endl;
     out << "Normally open:  " << (lock.normallyOpen() ? "yes" : "no") << (s.meeting ? " (meeting card)" : "")
         << Qt::endl;

@@ -453,6 +453,9 @@ void TestLockcard::forgedCardsRefused()
     QCOMPARE(lockcard({"forge", hex(genuine), "clone"}).status, 2); // no --to
     QCOMPARE(lockcard({"forge", hex(genuine)}).status, 2);
     QVERIFY(lockcard({"--help"}).out.contains("clone-open"));
+    // A register without "authenticated cards only" (an older database): both kinds taken.
+    QVERIFY(lockcard({"state", "--lock", "102"})
+                .out.contains("Cards taken:    authenticated cards and cards without a code (register)"));
 }
 
 QTEST_GUILESS_MAIN(TestLockcard)
