@@ -1,6 +1,7 @@
 // lockcard: the virtual cards and locks of a home folder, from the command line.
 // Exit status: 0 success (or OPEN), 1 DENIED, 2 bad input or failure.
 
+#include "CardForge.h"
 #include "LockConfigLoader.h"
 #include "cards/CardVocabulary.h"
 #include "cards/encoder/CardRecords.h"
@@ -76,6 +77,8 @@ QString statusText(uint32_t rc)
         return QStringLiteral("card of another hotel of the group");
     case OtherHotelBlank:
         return QStringLiteral("blank card of another hotel of the group");
+    case NotAuthentic:
+        return QStringLiteral("not authentic: not a card of this system, or altered");
     case DamagedCard:
         return QStringLiteral("damaged card image");
     default:
@@ -207,6 +210,37 @@ int cmdNew(Tool& t, const QCommandLineParser& p)
     if (p.isSet("put") && !t.store.putOnReader(uid, &error))
         return fail(error);
     out << CardStore::uidText(uid) << Qt::endl;
+    return 0;
+}
+
+// A forgery of a genuine card (a test and training aid): edited in place, or a copy onto
+// another card for the clone kinds.
+int cmdForge(Tool& t, const QCommandLineParser& p, uint32_t uid, const QString& kind)
+{
+    MifareCard card, forged;
+    QString error;
+    if (!t.loadCard(uid, &card, &error))
+        return fail(error);
+    CardForge::Options o;
+    bool ok = true;
+    if (p.isSet("to") && !CardStore::parseUid(p.value("to"), &o.toUid))
+        return fail(QStringLiteral("'%1' is not a card UID (8 hex digits)").arg(p.value("to")));
+    if (p.isSet("lock"))
+        o.lockId = uint16_t(p.value("lock").toUInt(&ok));
+    if (ok && p.isSet("nibble"))
+        o.nibble = p.value("nibble").toInt(&ok);
+    if (ok && p.isSet("code"))
+        o.cardCode = uint16_t(p.value("code").toUInt(&ok));
+    if (!ok)
+        return fail(QStringLiteral("--lock, --nibble and --code take numbers"));
+    if (!CardForge::forge(card, t.cfg, kind, o, &forged, &error))
+        return fail(error);
+    MifareCard existing;
+    if (forged.uid() != uid && t.store.load(forged.uid(), &existing) == CardStore::Loaded)
+        return fail(QStringLiteral("card %1 exists already").arg(CardStore::uidText(forged.uid())));
+    if (!t.store.save(forged, &error))
+        return fail(error);
+    out << CardStore::uidText(forged.uid()) << ": forged (" << kind << ")" << Qt::endl;
     return 0;
 }
 
@@ -416,6 +450,34 @@ void showSetting(Tool& t, const CardContent& c, int type)
     }
 }
 
+// Whether the card's record verifies, and why not; never a key or a code.
+QString authenticityText(Tool& t, const MifareCard& card, uint32_t rc, const CardContent& c)
+{
+    if (rc == Success && c.authentic)
+        return QStringLiteral("yes (its authentication code verifies for this card)");
+    if (rc == Success)
+        return QStringLiteral("no code: a card of the first layout; locks with \"authenticated cards only\" "
+                              "refuse it until it is modified or issued again");
+    // Does the first key sector carry this card's own key (of the key or the previous key)?
+    bool own = false;
+    for (const QByteArray& key : {t.cfg.key, t.cfg.previousKey}) {
+        if (key.size() != 6)
+            continue;
+        MifareCard probe = card;
+        CardConfig k = t.cfg;
+        k.key = key;
+        own = own ||
+              probe.authenticate(t.cfg.section1, t.cfg.keyType, CardLayout::sectorKey(k, card.uid())) ||
+              probe.authenticate(t.cfg.section1, MifareCard::KeyA, CardLayout::sectorKey(k, card.uid()));
+    }
+    if (!own)
+        return QStringLiteral(
+            "no: its key sectors do not carry this card's own keys: a copy of another card, "
+            "or written without this installation's key");
+    return QStringLiteral("no: its authentication code does not match the record: the card was altered, "
+                          "or written under another installation key");
+}
+
 int cmdShow(Tool& t, uint32_t uid)
 {
     MifareCard card;
@@ -431,8 +493,11 @@ int cmdShow(Tool& t, uint32_t uid)
     const uint32_t rc = CardLayout::readCard(card, t.cfg, &c);
     if (rc != Success) {
         out << "Status:         " << statusText(rc) << Qt::endl;
+        if (rc == NotAuthentic)
+            out << "Authentic:      " << authenticityText(t, card, rc, c) << Qt::endl;
         return 0;
     }
+    out << "Authentic:      " << authenticityText(t, card, rc, c) << Qt::endl;
     const int n = c.nibble();
     const int type = t.typeOf(c);
     out << "Card:           " << cardTypeName(type) << ", type nibble " << n << Qt::endl;
@@ -770,6 +835,10 @@ int cmdState(Tool& t, const QCommandLineParser& p)
                              .arg(s.systemEraseNo)
                        : QStringLiteral("no (card codes of the register)"))
         << Qt::endl;
+    out << "Cards taken:    "
+        << (lock.authenticatedOnly() ? "authenticated cards only"
+                                     : "authenticated cards and cards without a code")
+        << (s.enrolled ? " (system card)" : " (register)") << Qt::endl;
     out << "Deadlocked:     " << (lock.deadlocked() ? "yes" : "no") << Qt::endl;
     out << "Normally open:  " << (lock.normallyOpen() ? "yes" : "no") << (s.meeting ? " (meeting card)" : "")
         << Qt::endl;
@@ -1089,38 +1158,54 @@ int cmdFault(const QStringList& args)
 }
 } // namespace
 
+QString forgeKindsText()
+{
+    QString s;
+    for (const CardForge::Kind& k : CardForge::kinds())
+        s += QStringLiteral("    %1 %2\n")
+                 .arg(QString::fromLatin1(k.name), -12)
+                 .arg(QString::fromLatin1(k.what));
+    return s;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lockcard"));
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral(
-        "Virtual cards and locks of a LockDesk home folder.\n\n"
-        "Commands:\n"
-        "  new [--uid HEX8] [--put]        a new blank card; prints its UID\n"
-        "  list                            the cards (* = on the reader)\n"
-        "  put UID | take                  put a card on the reader, take it off\n"
-        "  show UID                        what the card holds\n"
-        "  open UID --lock ID [--at T]     hold the card to a lock: OPEN (0) or DENIED: reason (1)\n"
-        "  open UID --door ID [--at T]     the same at a passage; a setting card prints\n"
-        "                                  SET: what the lock did (0) or DENIED: reason (1)\n"
-        "  collect UID --lock ID           the data card collects the lock's log\n"
-        "  log --lock ID                   the lock's attempts and events\n"
-        "  open UID --lock ID --twice      the card held twice: may toggle normally-open\n"
-        "  deadlock --lock ID on|off       bolt the room from inside, or withdraw the bolt\n"
-        "  state --lock ID | --door ID     what the lock holds: clock, enrolment, states, settings\n"
-        "  event --lock ID --kind CODE     an event of the lock (128 door button ... 160 remote control\n"
-        "        [--remote N] [--at T]     with --remote N), collected with the openings\n"
-        "  (at a passage --door ID names the passage, --door-no N one of its doors)\n"
-        "  fault remove | code HEX | clear the next encoder write or operation fails\n"
-        "  pcsc-card [UID] [--port N]      the card on the reader, for a PC/SC reader of the vpcd\n"
-        "                                  driver (vpcd's port, default 35963); runs until Ctrl-C\n"
-        "  pda plug | unplug               the handheld programmer on the workstation, or off it\n"
-        "  pda collect --lock ID | --door ID [--door-no N] [--at T]\n"
-        "                                  the programmer reads the lock's new records\n"
-        "  pda show [--images]             what the programmer holds (names drawn with --images)\n"
-        "  pda fault exchange K CODE | status CMD S | open CODE | version CODE | trace on|off |\n"
-        "            entry HEX | clear     faults of the programmer (docs/handheld.md)"));
+    p.setApplicationDescription(
+        QString::fromLatin1(
+            "Virtual cards and locks of a LockDesk home folder.\n\n"
+            "Commands:\n"
+            "  new [--uid HEX8] [--put]        a new blank card; prints its UID\n"
+            "  list                            the cards (* = on the reader)\n"
+            "  put UID | take                  put a card on the reader, take it off\n"
+            "  show UID                        what the card holds\n"
+            "  open UID --lock ID [--at T]     hold the card to a lock: OPEN (0) or DENIED: reason (1)\n"
+            "  open UID --door ID [--at T]     the same at a passage; a setting card prints\n"
+            "                                  SET: what the lock did (0) or DENIED: reason (1)\n"
+            "  collect UID --lock ID           the data card collects the lock's log\n"
+            "  log --lock ID                   the lock's attempts and events\n"
+            "  open UID --lock ID --twice      the card held twice: may toggle normally-open\n"
+            "  deadlock --lock ID on|off       bolt the room from inside, or withdraw the bolt\n"
+            "  state --lock ID | --door ID     what the lock holds: clock, enrolment, states, settings\n"
+            "  event --lock ID --kind CODE     an event of the lock (128 door button ... 160 remote control\n"
+            "        [--remote N] [--at T]     with --remote N), collected with the openings\n"
+            "  (at a passage --door ID names the passage, --door-no N one of its doors)\n"
+            "  fault remove | code HEX | clear the next encoder write or operation fails\n"
+            "  forge UID KIND [--to UID] [--lock ID] [--nibble N] [--code N]\n"
+            "                                  a test and training aid: a forgery of a genuine card, made\n"
+            "                                  as a hostile tester would (no installation key); KIND:\n"
+            "%1"
+            "  pcsc-card [UID] [--port N]      the card on the reader, for a PC/SC reader of the vpcd\n"
+            "                                  driver (vpcd's port, default 35963); runs until Ctrl-C\n"
+            "  pda plug | unplug               the handheld programmer on the workstation, or off it\n"
+            "  pda collect --lock ID | --door ID [--door-no N] [--at T]\n"
+            "                                  the programmer reads the lock's new records\n"
+            "  pda show [--images]             what the programmer holds (names drawn with --images)\n"
+            "  pda fault exchange K CODE | status CMD S | open CODE | version CODE | trace on|off |\n"
+            "            entry HEX | clear     faults of the programmer (docs/handheld.md)")
+            .arg(forgeKindsText()));
     p.addHelpOption();
     p.addOption({"home", "Home folder (else $LOCKDESK_HOME, else the user's data folder).", "DIR"});
     p.addOption({"uid", "UID of the new card.", "HEX8"});
@@ -1134,9 +1219,11 @@ int main(int argc, char** argv)
     p.addOption({"remote", "Remote control number of event 160.", "N"});
     p.addOption({"port", "vpcd's port on this machine (pcsc-card).", "N"});
     p.addOption({"images", "pda show: draw image names in '#' and '.'."});
-    p.addPositionalArgument(
-        "command",
-        "new, list, put, take, show, open, collect, event, log, deadlock, state, fault, pcsc-card, pda");
+    p.addOption({"to", "forge: UID of the clone.", "HEX8"});
+    p.addOption({"nibble", "forge type: the type nibble (default 4).", "N"});
+    p.addOption({"code", "forge type: the card code.", "N"});
+    p.addPositionalArgument("command", "new, list, put, take, show, open, collect, forge, event, log, "
+                                       "deadlock, state, fault, pcsc-card, pda");
     if (!p.parse(app.arguments()))
         return fail(p.errorText());
     if (p.isSet("help")) {
@@ -1178,7 +1265,7 @@ int main(int argc, char** argv)
         return cmdList(t);
     }
     if (cmd != QLatin1String("put") && cmd != QLatin1String("show") && cmd != QLatin1String("open") &&
-        cmd != QLatin1String("collect"))
+        cmd != QLatin1String("collect") && cmd != QLatin1String("forge"))
         return fail(cmd.isEmpty() ? QStringLiteral("no command; see --help")
                                   : QStringLiteral("unknown command '%1'; see --help").arg(cmd));
     if (!t.uidArg(args, &uid, &error))
@@ -1193,6 +1280,13 @@ int main(int argc, char** argv)
         if (!t.loadInstallation(false, &error))
             return fail(error);
         return cmdShow(t, uid);
+    }
+    if (cmd == QLatin1String("forge")) {
+        if (args.size() < 3)
+            return fail(QStringLiteral("name the forgery: lockcard forge UID KIND (see --help)"));
+        if (!t.loadInstallation(false, &error))
+            return fail(error);
+        return cmdForge(t, p, uid, args.at(2));
     }
     return cmdOpenOrCollect(t, p, uid, cmd == QLatin1String("collect"));
 }

@@ -21,6 +21,53 @@
     </message>
 </context>
 <context>
+    <name>BackupIssue</name>
+    <message>
+        <source>请输入持卡人！</source>
+        <translation>Please enter the holder!</translation>
+    </message>
+    <message>
+        <source>持卡人不能超过%1个字符！</source>
+        <translation>The holder may have at most %1 characters!</translation>
+    </message>
+    <message>
+        <source>请输入证件号码！</source>
+        <translation>Please enter the ID no.!</translation>
+    </message>
+    <message>
+        <source>证件号码不能超过%1个字符！</source>
+        <translation>The ID no. may have at most %1 characters!</translation>
+    </message>
+    <message>
+        <source>您没有权限修改%1！</source>
+        <translation>You have no permission to modify a %1!</translation>
+    </message>
+    <message>
+        <source>您没有权限发行%1！</source>
+        <translation>You have no permission to issue a %1!</translation>
+    </message>
+    <message>
+        <source>请选择发卡参数！</source>
+        <translation>Please select what to issue!</translation>
+    </message>
+    <message>
+        <source>选择的参数太多！</source>
+        <translation>Too many items selected!</translation>
+    </message>
+    <message>
+        <source>无效的时间范围！</source>
+        <translation>Invalid date range!</translation>
+    </message>
+    <message>
+        <source>修改卡不能更改房号！</source>
+        <translation>Modifying a card cannot change its rooms!</translation>
+    </message>
+    <message>
+        <source>有效期限不能小于当前日期！</source>
+        <translation>The expiry date cannot be earlier than the current date!</translation>
+    </message>
+</context>
+<context>
     <name>Booking</name>
     <message>
         <source>请输入订房人！</source>
@@ -69,6 +116,41 @@
     <message>
         <source>无</source>
         <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>CardEncoder</name>
+    <message>
+        <source>读卡器: %1</source>
+        <translation>Reader: %1</translation>
+    </message>
+    <message>
+        <source>嘀</source>
+        <translation>Beep</translation>
+    </message>
+    <message>
+        <source>红灯 嘀—嘀 失败</source>
+        <translation>Red light, beep—beep: failed</translation>
+    </message>
+    <message>
+        <source>绿灯 设备就绪</source>
+        <translation>Green light: device ready</translation>
+    </message>
+    <message>
+        <source>绿灯 嘀 成功</source>
+        <translation>Green light, beep: done</translation>
+    </message>
+    <message>
+        <source>黄灯 嘀嘀 请确认</source>
+        <translation>Yellow light, beep beep: please confirm</translation>
+    </message>
+    <message>
+        <source>红灯 嘀嘀嘀 出错，请重试</source>
+        <translation>Red light, beep beep beep: error, please try again</translation>
+    </message>
+    <message>
+        <source>嘀 (%1)</source>
+        <translation>Beep (%1)</translation>
     </message>
 </context>
 <context>
@@ -217,6 +299,10 @@
         <source>读卡器正被其他程序使用：%1</source>
         <translation>The card reader is in use by another program: %1</translation>
     </message>
+    <message>
+        <source>此卡不是本系统的卡，或卡上的数据已被改动！</source>
+        <translation>This card is not a card of this system, or its data has been altered!</translation>
+    </message>
 </context>
 <context>
     <name>CardLoss</name>
@@ -254,6 +340,13 @@
     <message>
         <source>无</source>
         <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>CardRetry</name>
+    <message>
+        <source>正在读写IC卡，请稍候...</source>
+        <translation>Reading and writing the card, please wait...</translation>
     </message>
 </context>
 <context>
@@ -1617,6 +1710,34 @@ Create a new database?</translation>
     <message>
         <source>不能保存读卡器的设置：%1</source>
         <translation>Cannot save the card reader setting: %1</translation>
+    </message>
+    <message>
+        <source>只认带验证码的卡</source>
+        <translation>Authenticated cards only</translation>
+    </message>
+    <message>
+        <source>门锁只开带验证码的卡（本版本写的卡）；旧卡改卡或重新发卡后即带验证码。</source>
+        <translation>Locks open only for cards with an authentication code (cards written by this version); older cards get one when they are modified or issued again.</translation>
+    </message>
+    <message>
+        <source>正在使用出厂密码，任何人都能复制或改写本系统的卡。</source>
+        <translation>The factory key is in use: anyone can copy or alter this system's cards.</translation>
+    </message>
+    <message>
+        <source>更换为随机密码(&amp;K)</source>
+        <translation>Change to a random &amp;key</translation>
+    </message>
+    <message>
+        <source>（已设置，不显示）</source>
+        <translation>(set, not shown)</translation>
+    </message>
+    <message>
+        <source>更换为随机密码后，新写的卡只有本系统能读写。以前写的卡仍可使用，改卡时换用新密码。是否更换？</source>
+        <translation>With a random key only this system can read and write the cards it writes from now on. Cards written before stay in use and get the new key when they are modified. Change the key?</translation>
+    </message>
+    <message>
+        <source>已更换为随机密码。</source>
+        <translation>The key has been changed to a random key.</translation>
     </message>
 </context>
 <context>
@@ -3499,6 +3620,53 @@ Create the system database again?</translation>
     <message>
         <source>请输入名称！</source>
         <translation>Please enter the name!</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_backupcard</name>
+    <message>
+        <source>备用卡</source>
+        <translation>Backup Card</translation>
+    </message>
+    <message>
+        <source>持卡人</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>证件号码</source>
+        <translation>ID No.</translation>
+    </message>
+    <message>
+        <source>有效期限</source>
+        <translation>Valid until</translation>
+    </message>
+    <message>
+        <source>卡    号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>发    行</source>
+        <translation>Issued</translation>
+    </message>
+    <message>
+        <source>修    改</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>卡 状 态</source>
+        <translation>Card Status</translation>
+    </message>
+    <message>
+        <source>是否修改此%1？</source>
+        <translation>Modify this %1?</translation>
+    </message>
+    <message>
+        <source>您没有权限注销%1！</source>
+        <translation>You have no permission to erase a %1!</translation>
+    </message>
+    <message>
+        <source>是否注销此%1？</source>
+        <translation>Erase this %1?</translation>
     </message>
 </context>
 <context>
@@ -6075,146 +6243,10 @@ Create the system database again?</translation>
     </message>
 </context>
 <context>
-    <name>CardRetry</name>
-    <message>
-        <source>正在读写IC卡，请稍候...</source>
-        <translation>Reading and writing the card, please wait...</translation>
-    </message>
-</context>
-<context>
-    <name>CardEncoder</name>
-    <message>
-        <source>读卡器: %1</source>
-        <translation>Reader: %1</translation>
-    </message>
-    <message>
-        <source>嘀</source>
-        <translation>Beep</translation>
-    </message>
-    <message>
-        <source>红灯 嘀—嘀 失败</source>
-        <translation>Red light, beep—beep: failed</translation>
-    </message>
-    <message>
-        <source>绿灯 设备就绪</source>
-        <translation>Green light: device ready</translation>
-    </message>
-    <message>
-        <source>绿灯 嘀 成功</source>
-        <translation>Green light, beep: done</translation>
-    </message>
-    <message>
-        <source>黄灯 嘀嘀 请确认</source>
-        <translation>Yellow light, beep beep: please confirm</translation>
-    </message>
-    <message>
-        <source>红灯 嘀嘀嘀 出错，请重试</source>
-        <translation>Red light, beep beep beep: error, please try again</translation>
-    </message>
-    <message>
-        <source>嘀 (%1)</source>
-        <translation>Beep (%1)</translation>
-    </message>
-</context>
-<context>
     <name>VirtualEncoder</name>
     <message>
         <source>读卡器: %1</source>
         <translation>Reader: %1</translation>
-    </message>
-</context>
-<context>
-    <name>BackupIssue</name>
-    <message>
-        <source>请输入持卡人！</source>
-        <translation>Please enter the holder!</translation>
-    </message>
-    <message>
-        <source>持卡人不能超过%1个字符！</source>
-        <translation>The holder may have at most %1 characters!</translation>
-    </message>
-    <message>
-        <source>请输入证件号码！</source>
-        <translation>Please enter the ID no.!</translation>
-    </message>
-    <message>
-        <source>证件号码不能超过%1个字符！</source>
-        <translation>The ID no. may have at most %1 characters!</translation>
-    </message>
-    <message>
-        <source>您没有权限修改%1！</source>
-        <translation>You have no permission to modify a %1!</translation>
-    </message>
-    <message>
-        <source>您没有权限发行%1！</source>
-        <translation>You have no permission to issue a %1!</translation>
-    </message>
-    <message>
-        <source>请选择发卡参数！</source>
-        <translation>Please select what to issue!</translation>
-    </message>
-    <message>
-        <source>选择的参数太多！</source>
-        <translation>Too many items selected!</translation>
-    </message>
-    <message>
-        <source>无效的时间范围！</source>
-        <translation>Invalid date range!</translation>
-    </message>
-    <message>
-        <source>修改卡不能更改房号！</source>
-        <translation>Modifying a card cannot change its rooms!</translation>
-    </message>
-    <message>
-        <source>有效期限不能小于当前日期！</source>
-        <translation>The expiry date cannot be earlier than the current date!</translation>
-    </message>
-</context>
-<context>
-    <name>Tf_backupcard</name>
-    <message>
-        <source>备用卡</source>
-        <translation>Backup Card</translation>
-    </message>
-    <message>
-        <source>持卡人</source>
-        <translation>Holder</translation>
-    </message>
-    <message>
-        <source>证件号码</source>
-        <translation>ID No.</translation>
-    </message>
-    <message>
-        <source>有效期限</source>
-        <translation>Valid until</translation>
-    </message>
-    <message>
-        <source>卡    号</source>
-        <translation>Card No.</translation>
-    </message>
-    <message>
-        <source>发    行</source>
-        <translation>Issued</translation>
-    </message>
-    <message>
-        <source>修    改</source>
-        <translation>Modified</translation>
-    </message>
-    <message>
-        <source>卡 状 态</source>
-        <translation>Card Status</translation>
-    </message>
-    <message>
-        <source>是否修改此%1？</source>
-        <translation>Modify this %1?</translation>
-    </message>
-    <message>
-        <source>您没有权限注销%1！</source>
-        <translation>You have no permission to erase a %1!</translation>
-    </message>
-    <message>
-        <source>是否注销此%1？</source>
-        <translation>Erase this %1?</translation>
     </message>
 </context>
 </TS>

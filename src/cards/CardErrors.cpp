@@ -70,6 +70,8 @@ QString CardErrorText(uint32_t code)
     case 0xFFFF0004:
     case 0x81100001:
         return Text::tr("不是本系统卡！");
+    case EncoderResult::NotAuthentic:
+        return Text::tr("此卡不是本系统的卡，或卡上的数据已被改动！");
     case 0xFFFF0005:
         return Text::tr("此卡是连锁酒店卡！");
     case 0xFFFF0006:

@@ -2,6 +2,7 @@
 
 #include "cards/CardErrors.h"
 #include "cards/DeviceJob.h"
+#include "cards/encoder/CardKeys.h"
 #include "cards/encoder/Encoder.h"
 #include "cards/encoder/EncoderDevice.h"
 #include "cards/encoder/PcscEncoder.h"
@@ -16,6 +17,7 @@
 #include "ui_TF_CardParameter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -43,6 +45,8 @@ TF_CardParameter::TF_CardParameter(QWidget* parent) : QDialog(parent), ui(new Ui
     connect(ui->B_OK, &QPushButton::clicked, this, &TF_CardParameter::B_OKClick);
     connect(ui->B_CANCEL, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->B_APPLY, &QPushButton::clicked, this, &TF_CardParameter::B_APPLYClick);
+    connect(ui->B_NEWKEY, &QPushButton::clicked, this, &TF_CardParameter::B_NEWKEYClick);
+    connect(ui->ck_authcards, &QCheckBox::toggled, this, &TF_CardParameter::Changed);
     connect(ui->CB_CARDSEC1, &QComboBox::currentIndexChanged, this, &TF_CardParameter::Changed);
     connect(ui->cb_keyflag, &QComboBox::currentIndexChanged, this, &TF_CardParameter::Changed);
     connect(ui->cb_key, &QComboBox::currentTextChanged, this, &TF_CardParameter::Changed);
@@ -142,16 +146,27 @@ void TF_CardParameter::FormShow()
     int section = 0;
     QString key;
     int flag = KeyA;
+    bool authCards = false;
     Dataset q(MYDATA, QStringLiteral("Q_CardParameter"));
-    if (q.open(QStringLiteral("SELECT CARDSECTION1,KEYSTR,KEYFLAG FROM LockPara")) > 0) {
+    if (q.open(QStringLiteral("SELECT CARDSECTION1,KEYSTR,KEYFLAG,AUTHCARDS FROM LockPara")) > 0) {
         section = q.toInt(QStringLiteral("CARDSECTION1"));
-        key = q.str(QStringLiteral("KEYSTR")).trimmed();
+        key = q.str(QStringLiteral("KEYSTR")).trimmed().toUpper();
         flag = q.toInt(QStringLiteral("KEYFLAG"));
+        authCards = q.toInt(QStringLiteral("AUTHCARDS")) == 1;
     }
+    m_storedKey = key.isEmpty() ? PresetKeys().first() : key;
     // "默认扇区" stands for sector 9 (what it saves): shown chosen again, not as "9".
     ui->CB_CARDSEC1->setCurrentIndex(section >= 1 && section <= 15 && section != 9 ? section : 0);
-    ui->cb_key->setEditText(key.isEmpty() ? PresetKeys().first() : key);
+    // The installation's own key is a secret: the field stays empty (empty keeps it).
+    const bool secret = !PresetKeys().contains(m_storedKey);
+    ui->cb_key->setEditText(secret ? QString() : m_storedKey);
+    ui->cb_key->lineEdit()->setPlaceholderText(secret ? tr("（已设置，不显示）") : QString());
     ui->cb_keyflag->setCurrentIndex(flag == KeyB ? 1 : 0);
+    ui->ck_authcards->setChecked(authCards);
+    QByteArray stored;
+    const bool factory = ParseKeyText(m_storedKey, &stored) && CardKeys::isFactoryKey(stored);
+    ui->lb_keywarning->setVisible(factory);
+    ui->B_NEWKEY->setVisible(factory);
     fillReaders();
     ui->B_APPLY->setEnabled(false);
     m_loading = false;
@@ -165,9 +180,9 @@ void TF_CardParameter::Changed()
 
 bool TF_CardParameter::Save()
 {
-    if (ui->cb_key->currentText().trimmed().isEmpty())
-        ui->cb_key->setEditText(PresetKeys().first());
-    const QString keyText = ui->cb_key->currentText().trimmed();
+    // An empty field keeps the key (the installation's own key is never shown).
+    const QString typed = ui->cb_key->currentText().trimmed();
+    const QString keyText = typed.isEmpty() ? m_storedKey : typed;
     QByteArray key;
     if (!ParseKeyText(keyText, &key)) {
         QApplication::beep();
@@ -177,15 +192,18 @@ bool TF_CardParameter::Save()
     }
     const int section = ui->CB_CARDSEC1->currentIndex() <= 0 ? 9 : ui->CB_CARDSEC1->currentIndex();
     const int flag = ui->cb_keyflag->currentIndex() == 1 ? KeyB : KeyA;
-    if (!MYDATA->ExecSql(QStringLiteral("UPDATE LockPara SET CARDSECTION1=?,KEYSTR=?,KEYFLAG=?"),
-                         {section, keyText, flag}) ||
+    const bool authCards = ui->ck_authcards->isChecked();
+    if (!MYDATA->ExecSql(QStringLiteral("UPDATE LockPara SET CARDSECTION1=?,KEYSTR=?,KEYFLAG=?,AUTHCARDS=?"),
+                         {section, keyText, flag, authCards ? 1 : 0}) ||
         MYDATA->RowsAffected() <= 0) {
         MsgBox::error(UpdateErrorText(), this);
         return false;
     }
+    m_storedKey = keyText.toUpper();
     CardSection1 = section;
     KeyFlag = flag;
     CardKey = key;
+    AuthenticatedCardsOnly = authCards;
     Encoder& enc = TheEncoder();
     enc.SetKeySection(CardSection1, CardSection2, CardSection3);
     enc.SetInitKey(Build::MifareFlag, KeyFlag, CardKey);
@@ -214,6 +232,38 @@ void TF_CardParameter::B_APPLYClick()
 {
     if (Save())
         ui->B_APPLY->setEnabled(false);
+}
+
+// The factory key in use: a random key from now on. Cards written before stay readable
+// (the key they were written with is kept as the previous key) and get the new key on their
+// next write; locks read both.
+void TF_CardParameter::B_NEWKEYClick()
+{
+    if (!MsgBox::ask(tr("更换为随机密码后，新写的卡只有本系统能读写。以前写的卡仍可使用，改卡时换用新密码。是"
+                        "否更换？"),
+                     this))
+        return;
+    const QString newKey = NewCardKeyText();
+    if (!MYDATA->ExecSql(QStringLiteral("UPDATE LockPara SET KEYSTR=?,OLDKEYSTR=?"), {newKey, m_storedKey}) ||
+        MYDATA->RowsAffected() <= 0) {
+        MsgBox::error(UpdateErrorText(), this);
+        return;
+    }
+    CardKey = KeyBytesFromHex(newKey);
+    PreviousCardKey = KeyBytesFromHex(m_storedKey);
+    Encoder& enc = TheEncoder();
+    enc.SetInitKey(Build::MifareFlag, KeyFlag, CardKey);
+    enc.SetPreviousKey(PreviousCardKey);
+    PostDataChanged(Msg::ParametersSaved, 0);
+    m_storedKey = newKey;
+    const bool loading = m_loading;
+    m_loading = true;
+    ui->cb_key->setEditText(QString());
+    ui->cb_key->lineEdit()->setPlaceholderText(tr("（已设置，不显示）"));
+    m_loading = loading;
+    ui->lb_keywarning->setVisible(false);
+    ui->B_NEWKEY->setVisible(false);
+    MsgBox::info(tr("已更换为随机密码。"), this);
 }
 
 void TF_CardParameter::keyPressEvent(QKeyEvent* e)

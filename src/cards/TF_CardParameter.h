@@ -10,7 +10,11 @@ class TF_CardParameter;
 // "卡片参数": the sector that holds the key data, the key of the key sectors and whether
 // the encoder authenticates with key A or key B (LockPara, pushed to the encoder on save).
 // While valid cards other than system cards are in circulation all three are locked:
-// changing any of them would make those cards unreadable.
+// changing any of them would make those cards unreadable. The installation's own key is
+// never shown (only the public preset keys are); while the factory key is in use the window
+// warns and offers a random key, which keeps the cards written before readable (the old key
+// is kept as the previous key). "只认带验证码的卡" goes to LockPara.AUTHCARDS and onto
+// system cards.
 class TF_CardParameter : public QDialog
 {
     Q_OBJECT
@@ -47,6 +51,7 @@ private:
     void FormShow();
     void B_OKClick();
     void B_APPLYClick();
+    void B_NEWKEYClick();
     void Changed();
     void retranslateUi();
     void fillLists();
@@ -54,4 +59,5 @@ private:
 
     std::unique_ptr<Ui::TF_CardParameter> ui;
     bool m_loading = false;
+    QString m_storedKey; // LockPara.KEYSTR as read
 };

@@ -1,5 +1,6 @@
 #include "data/Parameters.h"
 
+#include "cards/encoder/CardKeys.h"
 #include "cards/encoder/Encoder.h"
 #include "common/BuildConfig.h"
 #include "common/Feedback.h"
@@ -34,6 +35,8 @@ int ReaderType = 1001;
 int CardSection1 = 9, CardSection2 = 11, CardSection3 = 12;
 int KeyFlag = 96;
 QByteArray CardKey(6, char(0xFF));
+QByteArray PreviousCardKey;
+bool AuthenticatedCardsOnly = false;
 int ThirdFlag = 0, ThirdSector = 0, ThirdKeyType = 96;
 QByteArray ThirdKey(6, char(0xFF));
 
@@ -64,6 +67,11 @@ QString DefaultCardKeyText()
     return QString(12, QLatin1Char('F'));
 }
 
+QString NewCardKeyText()
+{
+    return QString::fromLatin1(CardKeys::randomInstallationKey().toHex().toUpper());
+}
+
 QString DefaultRoleRights(int priv)
 {
     QString s(255, QLatin1Char('0'));
@@ -90,6 +98,7 @@ void PushEncoderSettings(bool withHotelId)
     enc.SetReaderType(ReaderPort, ReaderType);
     enc.SetKeySection(CardSection1, CardSection2, CardSection3);
     enc.SetInitKey(Build::MifareFlag, KeyFlag, CardKey);
+    enc.SetPreviousKey(PreviousCardKey);
     enc.SetThirdData(ThirdFlag, ThirdSector, ThirdKeyType, ThirdKey);
 }
 
@@ -148,6 +157,11 @@ bool LoadParameters()
     if (KeyFlag != 96 && KeyFlag != 97)
         KeyFlag = 96;
     CardKey = KeyBytesFromHex(l.str(QStringLiteral("KEYSTR")));
+    bool complete = false;
+    PreviousCardKey = KeyBytesFromHex(l.str(QStringLiteral("OLDKEYSTR")), &complete);
+    if (!complete)
+        PreviousCardKey.clear();
+    AuthenticatedCardsOnly = l.toInt(QStringLiteral("AUTHCARDS")) == 1;
 
     PushEncoderSettings();
     return true;
@@ -228,9 +242,9 @@ bool EnsureDefaultRows()
                 "INSERT INTO LockPara (ZXKFLAG,HYKFLAG,ZZKFLAG,SJKFLAG,HANDLERECORD,QJKZXZKK,"
                 "LCKZXZKK,BMKZXZKK,LOCKTIMEOUT,READTIME,MOTORTIME,NOSOUND,ECUTIMEOUT,ZKK,LCK,QJK,KRK,"
                 "CARDSECTION1,CARDSECTION2,CARDSECTION3,KEYFLAG,KEYSTR,ZKKRECORD,LCKRECORD,QJKRECORD,"
-                "BMKRECORD,ZYKRECORD,KRKRECORD) VALUES (1,1,1,?,0,0,0,0,5,0,0,0,0,1,1,1,3,9,11,12,96,?,0,0,"
-                "0,0,0,0)"),
-            {Build::MifareFlag, DefaultCardKeyText()});
+                "BMKRECORD,ZYKRECORD,KRKRECORD,AUTHCARDS) VALUES (1,1,1,?,0,0,0,0,5,0,0,0,0,1,1,1,3,9,11,12,"
+                "96,?,0,0,0,0,0,0,1)"),
+            {Build::MifareFlag, NewCardKeyText()});
     } else {
         if (db->OpenQuery(db->q_lockpara, QStringLiteral("SELECT * FROM LockPara")) < 0)
             return failCount();

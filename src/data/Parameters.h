@@ -6,29 +6,31 @@
 // Parameters loaded from SysPara, LockPara and this station's HostPort row. They live for
 // the whole run and are replaced by every LoadParameters().
 extern QString HotelName;
-extern QDateTime CheckOutTime;   // time of day, stored on 1 January 2000
+extern QDateTime CheckOutTime; // time of day, stored on 1 January 2000
 extern int DefaultDays;
 extern int NetPort;
 extern int RecordCards;
 extern int KeyRecords;
 extern bool AddKeyFlag;
 extern bool DoubleKeyFlag;
-extern int DoorFlag;             // 1 = passages in use
-extern int LiftFlag;             // 0 none, 1 single-channel, 2 multi-channel lifts
+extern int DoorFlag; // 1 = passages in use
+extern int LiftFlag; // 0 none, 1 single-channel, 2 multi-channel lifts
 extern int ParkFlag;
 extern bool AutoEraseEnabled;
-extern int GuestRooms;           // 1..14
+extern int GuestRooms; // 1..14
 extern bool InputHolderRequired;
 extern bool InputIdNoRequired;
 extern quint32 HotelId;
 extern quint32 GroupId;
-extern int ReaderPort;           // 0 USB, n COMn
-extern int ReaderType;           // encoder model code
+extern int ReaderPort; // 0 USB, n COMn
+extern int ReaderType; // encoder model code
 extern int CardSection1, CardSection2, CardSection3;
-extern int KeyFlag;              // 96 key A, 97 key B
-extern QByteArray CardKey;       // six bytes
+extern int KeyFlag;                 // 96 key A, 97 key B
+extern QByteArray CardKey;          // six bytes
+extern QByteArray PreviousCardKey;  // the key before the last change; empty when none
+extern bool AuthenticatedCardsOnly; // locks refuse cards without an authentication code
 extern int ThirdFlag, ThirdSector, ThirdKeyType;
-extern QByteArray ThirdKey;      // six bytes
+extern QByteArray ThirdKey; // six bytes
 
 // Reads SysPara (into QPARA), LockPara (into q_lockpara) and this station's HostPort row,
 // fills the globals and pushes identity, reader, sectors and keys to the encoder.
@@ -51,3 +53,5 @@ int DefaultReaderType();
 QString DefaultRoleRights(int priv);
 // The default lock-sector key text: the MIFARE factory transport key.
 QString DefaultCardKeyText();
+// The key of a new installation: six random bytes as twelve hex digits.
+QString NewCardKeyText();

@@ -73,7 +73,8 @@ QList<Table> catalogue()
                             {"KEYFLAG", 'S', 0, 0},      {"KEYSTR", 'T', 12, 0},
                             {"ZKKRECORD", 'S', 0, 0},    {"LCKRECORD", 'S', 0, 0},
                             {"QJKRECORD", 'S', 0, 0},    {"BMKRECORD", 'S', 0, 0},
-                            {"ZYKRECORD", 'S', 0, 0},    {"KRKRECORD", 'S', 0, 105}}};
+                            {"ZYKRECORD", 'S', 0, 0},    {"KRKRECORD", 'S', 0, 105},
+                            {"OLDKEYSTR", 'T', 12, 117}, {"AUTHCARDS", 'S', 0, 117}}};
     t << Table{"HostPort",
                {{"HOSTNAME", 'C', 64, 0}, {"PORT", 'I', 0, 0}, {"READERTYPE", 'I', 0, 0}},
                0,
@@ -720,6 +721,11 @@ QStringList Schema::LadderStep(bool pg, int below)
                      .arg(type);
         return s;
     }
+    case 117:
+        // The key before the last change, and whether locks want authenticated cards:
+        // off for a hotel whose cards predate them, until it turns it on.
+        return {addColumn(pg, "LockPara", "OLDKEYSTR"), addColumn(pg, "LockPara", "AUTHCARDS"),
+                QStringLiteral("UPDATE LockPara SET AUTHCARDS=0")};
     case 115:
         return {addColumn(pg, "SysPara", "ThirdFlag"), addColumn(pg, "SysPara", "ThirdSector"),
                 addColumn(pg, "SysPara", "ThirdKey"), addColumn(pg, "SysPara", "ThirdKeyType"),

@@ -9,6 +9,7 @@
 #include "data/Schema.h"
 #include "users/Password.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -91,12 +92,15 @@ private slots:
             {"LockPara", "KRKRECORD"},    {"SysPara", "DoorFlag"},      {"SysPara", "LiftFlag"},
             {"SysPara", "ParkFlag"},      {"CardInfo", "ParkFlag"},     {"Lift", "StartPort"},
             {"SysPara", "SwitchFlag"},    {"RoomType", "RoomPrice"},    {"SysPara", "HotelFlag"},
-            {"SysPara", "ThirdKey"},      {"SysPara", "ThirdKeyType"},  {"CardInfo", "KeyFlag"}};
+            {"SysPara", "ThirdKey"},      {"SysPara", "ThirdKeyType"},  {"CardInfo", "KeyFlag"},
+            {"LockPara", "OLDKEYSTR"},    {"LockPara", "AUTHCARDS"}};
         for (const auto& c : added)
             QVERIFY2(hasColumn(db, c.first, c.second), qPrintable(c.first + "." + c.second));
         QVERIFY(hasColumn(db, "CardRecordMain", "READTIME"));
         const int adminRights =
             db->Scalar("SELECT COUNT(*) FROM UserAccessCard WHERE USERNAME='Admin'").toInt();
+        // A hotel with cards in circulation keeps taking cards without a code until it says.
+        QCOMPARE(db->Scalar("SELECT AUTHCARDS FROM LockPara").toInt(), 0);
         if (from == 100) {
             QCOMPARE(db->Scalar("SELECT CARDSECTION3 FROM LockPara").toInt(), 12);
             QCOMPARE(db->Scalar("SELECT KEYRECORDS FROM SysPara").toInt(), 10);
@@ -133,7 +137,11 @@ private slots:
             {"ZKKRECORD", 0},     {"ZYKRECORD", 0}};
         for (const auto& c : lock)
             QVERIFY2(db->QTMP.toInt(c.first, -1) == c.second, qPrintable(c.first));
-        QCOMPARE(db->QTMP.str("KEYSTR"), QString("FFFFFFFFFFFF"));
+        // A key of its own, drawn at random, and only authenticated cards at the locks.
+        const QString key = db->QTMP.str("KEYSTR");
+        QVERIFY2(QRegularExpression("^[0-9A-F]{12}$").match(key).hasMatch(), qPrintable(key));
+        QVERIFY(key != QString("FFFFFFFFFFFF"));
+        QCOMPARE(db->QTMP.toInt("AUTHCARDS", -1), 1);
         // CardRight: seven rows in order
         QCOMPARE(db->OpenTmp("SELECT * FROM CardRight"), 7);
         const QList<QList<int>> rights = {{4, 1, 0, 7}, {18, 0, 0, 7}, {7, 0, 0, 7}, {5, 0, 0, 7},

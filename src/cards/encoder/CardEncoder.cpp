@@ -116,6 +116,12 @@ void CardEncoder::SetThirdData(int flag, int sector, int keyType, const CardKeyB
     m_cfg.thirdKey = key.left(6);
 }
 
+void CardEncoder::SetPreviousKey(const CardKeyBytes& key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cfg.previousKey = key.size() == 6 ? key : QByteArray();
+}
+
 uint32_t CardEncoder::BeepLed(const QString&, int pattern, int)
 {
     say(tr("读卡器: %1").arg(beepText(pattern)));

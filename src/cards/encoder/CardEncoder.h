@@ -33,6 +33,7 @@ public:
     void SetKeySection(int section1, int section2, int section3) override;
     void SetInitKey(int mifareFlag, int keyType, const CardKeyBytes& key) override;
     void SetThirdData(int flag, int sector, int keyType, const CardKeyBytes& key) override;
+    void SetPreviousKey(const CardKeyBytes& key) override;
     uint32_t BeepLed(const QString& port, int pattern, int reserved = 0) override;
     uint32_t BeepLed_OpenDevice(const QString& port, int model, int pattern, int reserved = 0) override;
 

@@ -29,6 +29,9 @@ public:
     virtual Result writeBlock(int block, const QByteArray& data) = 0;
     // The encoder result that ends an operation after Lost.
     virtual uint32_t lostCode() const = 0;
+    // The card's UID (block 0 bytes 0..3, first byte most significant): the sector keys of
+    // a card are derived from it.
+    virtual uint32_t uid() const = 0;
 };
 
 // A card image in memory: refuses exactly what the chip would refuse, never loses the link.
@@ -51,6 +54,7 @@ public:
         return m_card.writeBlock(block, data) ? Ok : Refused;
     }
     uint32_t lostCode() const override { return 0; }
+    uint32_t uid() const override { return m_card.uid(); }
 
 private:
     MifareCard m_card;

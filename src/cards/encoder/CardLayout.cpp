@@ -1,6 +1,7 @@
 #include "cards/encoder/CardLayout.h"
 
 #include "cards/encoder/CardIo.h"
+#include "cards/encoder/CardKeys.h"
 
 #include "common/DateStamp.h"
 
@@ -16,14 +17,8 @@ struct KeyChoice
     QByteArray key;
 };
 
-QList<KeyChoice> candidates(const CardConfig& cfg)
+QList<KeyChoice> unique(const QList<KeyChoice>& all)
 {
-    const QList<KeyChoice> all = {{cfg.keyType, cfg.key},
-                                  {MifareCard::KeyA, cfg.key},
-                                  {MifareCard::KeyA, MifareCard::factoryKey()},
-                                  {MifareCard::KeyA, CardLayout::recordKey()},
-                                  {cfg.thirdKeyType, cfg.thirdKey},
-                                  {MifareCard::KeyA, cfg.thirdKey}};
     QList<KeyChoice> out;
     for (const KeyChoice& k : all) {
         bool dup = false;
@@ -33,6 +28,31 @@ QList<KeyChoice> candidates(const CardConfig& cfg)
             out << k;
     }
     return out;
+}
+
+// The keys a key sector of the card with this UID may carry: its own derived key, the
+// installation key itself (cards of the first layout), the same two of the previous
+// installation key, and the transport key of a blank card.
+QList<KeyChoice> readKeys(const CardConfig& cfg, uint32_t uid)
+{
+    QList<KeyChoice> all;
+    for (const QByteArray& key : {cfg.key, cfg.previousKey}) {
+        if (key.size() != 6)
+            continue;
+        const QByteArray own = CardKeys::sectorKey(key, uid);
+        all << KeyChoice{cfg.keyType, own} << KeyChoice{MifareCard::KeyA, own} << KeyChoice{cfg.keyType, key}
+            << KeyChoice{MifareCard::KeyA, key};
+    }
+    all << KeyChoice{MifareCard::KeyA, MifareCard::factoryKey()};
+    return unique(all);
+}
+
+// What a write may meet besides: log areas and the third-party sector.
+QList<KeyChoice> candidates(const CardConfig& cfg, uint32_t uid)
+{
+    return unique(readKeys(cfg, uid) + QList<KeyChoice>{{MifareCard::KeyA, CardLayout::recordKey()},
+                                                        {cfg.thirdKeyType, cfg.thirdKey},
+                                                        {MifareCard::KeyA, cfg.thirdKey}});
 }
 
 int dataBlocks(int sector)
@@ -204,6 +224,14 @@ bool CardConfig::sectionsValid() const
     return section1 != section2 && section1 != section3 && section2 != section3 && key.size() == 6;
 }
 
+QList<QByteArray> CardConfig::lockKeys() const
+{
+    QList<QByteArray> keys{CardKeys::lockKey(key)};
+    if (previousKey.size() == 6 && previousKey != key)
+        keys << CardKeys::lockKey(previousKey);
+    return keys;
+}
+
 bool CardConfig::thirdSectorUsable() const
 {
     return thirdFlag != 0 && thirdSector >= 1 && thirdSector <= 15 && thirdSector != section1 &&
@@ -332,7 +360,7 @@ QDateTime fromCardTime(uint32_t seconds)
 uint8_t checkByte(const QByteArray& record)
 {
     uint8_t x = 0x5C;
-    for (int i = 0; i < 47; ++i)
+    for (int i = 0; i < CheckOffset; ++i)
         x ^= uint8_t(record[i]);
     return x;
 }
@@ -347,7 +375,41 @@ QByteArray emptyRecord(const CardConfig& cfg)
     return r;
 }
 
-QByteArray buildRecord(const CardConfig& cfg, const Encoder::IssueArgs& a)
+QByteArray sectorKey(const CardConfig& cfg, uint32_t uid)
+{
+    return CardKeys::sectorKey(cfg.key, uid);
+}
+
+void seal(QByteArray* record, const CardConfig& cfg, uint32_t uid)
+{
+    QByteArray& r = *record;
+    r[3] = char(Version);
+    const QByteArray mac = CardKeys::recordMac(CardKeys::lockKey(cfg.key), uid, r);
+    for (int i = 0; i < CardKeys::MacSize; ++i)
+        r[MacOffsets[i]] = mac[i];
+    r[CheckOffset] = char(checkByte(r));
+}
+
+bool verifies(const QByteArray& record, uint32_t uid, const QList<QByteArray>& lockKeys)
+{
+    if (record.size() < RecordSize || uint8_t(record[3]) != Version)
+        return false;
+    QByteArray stored(CardKeys::MacSize, '\0');
+    for (int i = 0; i < CardKeys::MacSize; ++i)
+        stored[i] = record[MacOffsets[i]];
+    for (const QByteArray& key : lockKeys) {
+        const QByteArray mac = CardKeys::recordMac(key, uid, record);
+        // compared in full, whatever differs first
+        uint8_t diff = 0;
+        for (int i = 0; i < CardKeys::MacSize; ++i)
+            diff |= uint8_t(mac[i] ^ stored[i]);
+        if (diff == 0)
+            return true;
+    }
+    return false;
+}
+
+QByteArray buildRecord(const CardConfig& cfg, const Encoder::IssueArgs& a, uint32_t uid)
 {
     const QByteArray A = a.blockA.leftJustified(256, '\0');
     const QByteArray B = a.blockB.leftJustified(64, '\0');
@@ -374,7 +436,9 @@ QByteArray buildRecord(const CardConfig& cfg, const Encoder::IssueArgs& a)
     r.replace(56, 40, A.mid(16, 40));
     r.replace(96, 32, B.mid(0, 32));
     r.replace(128, 16, C.mid(0, 16));
-    r[47] = char(checkByte(r));
+    if ((uint8_t(r[0]) >> 4) == DataCardNibble) // a data card keeps only the first sector
+        r.replace(48, RecordSize - 48, QByteArray(RecordSize - 48, '\0'));
+    seal(&r, cfg, uid);
     return r;
 }
 
@@ -397,6 +461,7 @@ CardContent parseRecord(const QByteArray& rec)
     c.start = fromCardTime(u32(r, 26));
     c.end = fromCardTime(u32(r, 30));
     c.clock = fromCardTime(u32(r, 34));
+    c.version = uint8_t(r[3]);
     c.blockA.replace(0, 8, r.mid(48, 8));
     c.blockA[8] = r[42];
     c.blockA[9] = r[43];
@@ -412,8 +477,7 @@ uint32_t readCard(CardIo& io, const CardConfig& cfg, CardContent* content, QByte
 {
     if (!cfg.sectionsValid())
         return 0xFFFF000E;
-    KeyRing keys(
-        {{cfg.keyType, cfg.key}, {MifareCard::KeyA, cfg.key}, {MifareCard::KeyA, MifareCard::factoryKey()}});
+    KeyRing keys(readKeys(cfg, io.uid()));
     QByteArray s1;
     switch (readSector(io, cfg.section1, keys, &s1)) {
     case Step::Lost:
@@ -425,7 +489,8 @@ uint32_t readCard(CardIo& io, const CardConfig& cfg, CardContent* content, QByte
     }
     if (s1.count('\0') == s1.size())
         return BlankCard;
-    if (uint8_t(s1[3]) != Version || uint8_t(s1[47]) != checkByte(s1))
+    const uint8_t version = uint8_t(s1[3]);
+    if ((version != Version && version != LegacyVersion) || uint8_t(s1[CheckOffset]) != checkByte(s1))
         return OtherSystem;
     CardContent c = parseRecord(s1);
     if (c.groupId != cfg.groupId)
@@ -448,6 +513,10 @@ uint32_t readCard(CardIo& io, const CardConfig& cfg, CardContent* content, QByte
         c = parseRecord(record);
     }
     record = record.leftJustified(RecordSize, '\0');
+    // A card of the first layout carries no code; any other must verify.
+    c.authentic = version == Version && verifies(record, io.uid(), cfg.lockKeys());
+    if (version == Version && !c.authentic)
+        return NotAuthentic;
     if (content)
         *content = c;
     if (keyData128)
@@ -469,10 +538,10 @@ uint32_t writeCard(CardIo& io, const CardConfig& cfg, const Encoder::IssueArgs& 
         return WriteFailed;
     if (args.keyData.size() < 3 || (uint8_t(args.keyData[0]) >> 4) == 0)
         return 0xFFFF0001; // no card type in the key data
-    const QByteArray rec = buildRecord(cfg, args);
+    const QByteArray rec = buildRecord(cfg, args, io.uid());
     const int nibble = uint8_t(rec[0]) >> 4;
-    KeyRing keys(candidates(cfg));
-    const QByteArray keyTrailer = trailerFor(cfg.keyType, cfg.key);
+    KeyRing keys(candidates(cfg, io.uid()));
+    const QByteArray keyTrailer = trailerFor(cfg.keyType, sectorKey(cfg, io.uid()));
     auto result = [&io](Step st) { return st == Step::Lost ? io.lostCode() : WriteFailed; };
 
     // Sector s1 makes the card: it is written last, so that a card taken off half-way
@@ -533,7 +602,7 @@ uint32_t eraseCard(CardIo& io, const CardConfig& cfg, bool init)
 {
     if (!cfg.sectionsValid())
         return WriteFailed;
-    KeyRing keys(candidates(cfg));
+    KeyRing keys(candidates(cfg, io.uid()));
     // s1 first: once it is empty the card reads as blank, whatever follows.
     bool recordFirst = false;
     QList<int> sectors{cfg.section1};

@@ -25,12 +25,18 @@ struct CardConfig
     int thirdSector = 10;
     uint8_t thirdKeyType = MifareCard::KeyA;
     QByteArray thirdKey = MifareCard::factoryKey();
+    // The installation key before its last change (empty: none): cards written under it
+    // still read, and get the new keys on their next write.
+    QByteArray previousKey;
     int lockMode = 0;
     int guestAddress = 20;
 
     // Sections 1..15, all different; the third sector only counts when the flag is set.
     bool sectionsValid() const;
     bool thirdSectorUsable() const;
+    // The lock keys a card record of this installation may be authenticated with: that of
+    // the key, then that of the previous key.
+    QList<QByteArray> lockKeys() const;
 };
 
 // A key card as read back from the card record.
@@ -51,6 +57,8 @@ struct CardContent
     QDateTime start; // invalid = none
     QDateTime end;
     QDateTime clock;
+    uint8_t version = 0;    // layout version of the record (1: no authentication code)
+    bool authentic = false; // version 2 and its code verified
     // The stored parts of the blocks, at their places (other bytes 0): A 0..9 and 16..55,
     // B 0..33, C 0..15.
     QByteArray blockA = QByteArray(256, '\0');
@@ -67,7 +75,12 @@ struct CardContent
 };
 
 namespace CardLayout {
-constexpr uint8_t Version = 0x01;
+constexpr uint8_t Version = 0x02;       // records with an authentication code
+constexpr uint8_t LegacyVersion = 0x01; // written by older programs: no code; still read
+// Where the record keeps its authentication code (reserved bytes of the first layout) and
+// its check byte.
+inline constexpr int MacOffsets[5] = {40, 41, 44, 45, 46};
+constexpr int CheckOffset = 47;
 constexpr int RecordSize = 144;  // three sectors of 48 bytes
 constexpr int KeyDataSize = 128; // what ReadKey hands back: record bytes 0..127
 
@@ -78,8 +91,15 @@ constexpr uint8_t RecordMask = 0x5A;
 // Key data bytes 0..2 for a card type nibble and card number.
 QByteArray keyBytes(int nibble, uint32_t cardNumber);
 
-// Record <-> args. The record is what the three key sectors hold, in order.
-QByteArray buildRecord(const CardConfig& cfg, const Encoder::IssueArgs& args);
+// Record <-> args. The record is what the three key sectors hold, in order, sealed for the
+// card with this UID: its authentication code and check byte filled in.
+QByteArray buildRecord(const CardConfig& cfg, const Encoder::IssueArgs& args, uint32_t uid);
+// Fills in the authentication code (under the installation key's lock key) and the check byte.
+void seal(QByteArray* record, const CardConfig& cfg, uint32_t uid);
+// Whether a record read off the card with this UID carries a code of one of the lock keys.
+bool verifies(const QByteArray& record, uint32_t uid, const QList<QByteArray>& lockKeys);
+// The key that opens the key sectors of the card with this UID.
+QByteArray sectorKey(const CardConfig& cfg, uint32_t uid);
 // Identity only, no card: what an erased card of this installation keeps.
 QByteArray emptyRecord(const CardConfig& cfg);
 uint8_t checkByte(const QByteArray& record);

@@ -26,6 +26,9 @@ constexpr uint32_t PortError = 0xFFFF0009;
 constexpr uint32_t WriteFailed = 0xFFFF000D;
 constexpr uint32_t ReadFailed = 0xFFFF000E;
 constexpr uint32_t CardTypeError = 0xFFFF0001; // key data without a card type; a card of another kind
+// A card in our layout whose authentication code does not verify: altered, copied onto
+// another card or made by someone without the installation key.
+constexpr uint32_t NotAuthentic = 0xFFFF0014;
 // Reader problems of the PC/SC encoder (their texts name the reader: Encoder::deviceName).
 constexpr uint32_t NoReaderService = 0xFFFF0010;   // pcscd is not running
 constexpr uint32_t ReaderNotFound = 0xFFFF0011;    // no such reader, or it was unplugged
@@ -57,6 +60,9 @@ public:
     virtual void SetKeySection(int section1, int section2, int section3) = 0;
     virtual void SetInitKey(int mifareFlag, int keyType, const CardKeyBytes& key) = 0;
     virtual void SetThirdData(int flag, int sector, int keyType, const CardKeyBytes& key) = 0;
+    // The installation key before its last change (empty: none): cards written under it
+    // are still read, and written with the current key.
+    virtual void SetPreviousKey(const CardKeyBytes& key) { Q_UNUSED(key); }
 
     // --- card presence and feedback ---
     virtual uint32_t StartSCard(const QString& port, int model) = 0;

@@ -114,6 +114,10 @@ const char* reasonKey(LockModel::Reason r)
         return "erased-by-type";
     case R::ReplacedByNewer:
         return "replaced";
+    case R::NotAuthentic:
+        return "not-authentic";
+    case R::EraseOutOfRange:
+        return "erase-out-of-range";
     }
     return "none";
 }
@@ -166,8 +170,17 @@ QString LockModel::reasonText(Reason r)
         return QStringLiteral("erased: cards of this type from earlier days are refused");
     case Reason::ReplacedByNewer:
         return QStringLiteral("replaced by a newer card");
+    case Reason::NotAuthentic:
+        return QStringLiteral("card not authentic");
+    case Reason::EraseOutOfRange:
+        return QStringLiteral("erase number beyond any the register has issued");
     }
     return QString();
+}
+
+uint16_t LockModel::eraseCeiling(const QDate& lockDay)
+{
+    return uint16_t(qMin(0xFFFF, int(CardLayout::dateStamp(lockDay)) + EraseHeadroom));
 }
 
 LockModel::LockModel(const LockConfig& cfg) : m_cfg(cfg) {}
@@ -189,11 +202,18 @@ LockModel::Decision LockModel::check(const MifareCard& card, const QDateTime& at
     case OtherHotelBlank:
         d.reason = Reason::OtherHotel;
         return d;
+    case NotAuthentic:
+        d.reason = Reason::NotAuthentic;
+        return d;
     default:
         d.reason = Reason::Unreadable;
         return d;
     }
     *content = c;
+    if (!c.authentic && authenticatedOnly()) {
+        d.reason = Reason::NotAuthentic;
+        return d;
+    }
     const int nibble = c.nibble();
     if (nibble < 4 || nibble > 10) {
         d.reason = Reason::TypeNotAllowed;
@@ -298,6 +318,10 @@ LockModel::Decision LockModel::check(const MifareCard& card, const QDateTime& at
         d.reason = Reason::Erased;
         return d;
     }
+    if (d.family != 0 && eraseNo > eraseCeiling(at.date())) {
+        d.reason = Reason::EraseOutOfRange;
+        return d;
+    }
     // Bolted from inside: only a card allowed to unlock a deadlock (flag bit 7) opens.
     if (m_deadlocked && m_cfg.kind == LockConfig::RoomLock && (c.flag & 0x80) == 0) {
         d.reason = Reason::Deadlocked;
@@ -385,7 +409,9 @@ LockModel::presentWithFlag(MifareCard* card, const QDateTime& presented,
 {
     const QDateTime at = lockTime(presented);
     CardContent c;
-    if (CardLayout::readCard(*card, m_cfg.card, &c) == Success) {
+    // A setting card must pass what a door card passes to be read at all; one without a
+    // code at a lock that wants codes is refused below like any other.
+    if (CardLayout::readCard(*card, m_cfg.card, &c) == Success && (c.authentic || !authenticatedOnly())) {
         const int n = c.nibble();
         const int type = n == 1 ? 1 : cardTypeOf(n, c.cardCode);
         if ((n >= 1 && n <= 3) || (n >= 11 && n <= 15) || type == 16) {
@@ -424,7 +450,7 @@ LockModel::presentWithFlag(MifareCard* card, const QDateTime& presented,
         append(off);
     }
     if (d.family != 0)
-        remember(d.family, d.zone, d.slot, d.family == 100 ? c.doorEraseNo : c.eraseNo);
+        remember(d.family, d.zone, d.slot, d.family == 100 ? c.doorEraseNo : c.eraseNo, at.date());
     if ((d.cardType == 9 || d.cardType == 10) && m_set.backupInUse && c.start.isValid() &&
         (!m_set.latestStart.isValid() || c.start > m_set.latestStart))
         m_set.latestStart = c.start;
@@ -435,8 +461,8 @@ LockModel::presentWithFlag(MifareCard* card, const QDateTime& presented,
         const QByteArray e = c.blockA.mid(16 + 8 * i, 8);
         if (uint8_t(e[0]) != 4)
             continue;
-        remember(4, 1, (uint8_t(e[1]) & 0x7F) + 1, CardLayout::u16(e, 2));
-        remember(100, 1, CardLayout::u16(e, 4) + 1, CardLayout::u16(e, 6));
+        remember(4, 1, (uint8_t(e[1]) & 0x7F) + 1, CardLayout::u16(e, 2), at.date());
+        remember(100, 1, CardLayout::u16(e, 4) + 1, CardLayout::u16(e, 6), at.date());
     }
     if (CardLayout::isStaffType(c.nibble()))
         CardRecords::appendStaffRecord(card,
@@ -500,12 +526,15 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
             m_normallyOpen = false;
         }
         m_set.enrolled = true;
+        m_set.authenticatedOnly = (uint8_t(A[7]) & 0x01) != 0;
         m_set.systemEraseNo = c.eraseNo;
         m_set.system = A.left(7);
         m_codes = codes;
-        return done(QStringLiteral("%1enrolled: card codes of types 1-18, system erase number %2")
-                        .arg(clear ? QStringLiteral("memory cleared; ") : QString())
-                        .arg(c.eraseNo));
+        return done(
+            QStringLiteral("%1enrolled: card codes of types 1-18, system erase number %2%3")
+                .arg(clear ? QStringLiteral("memory cleared; ") : QString())
+                .arg(c.eraseNo)
+                .arg(m_set.authenticatedOnly ? QStringLiteral(", authenticated cards only") : QString()));
     }
     case 11: { // clock card
         const QDateTime t = clockOf(A);
@@ -630,8 +659,8 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
         bool applies = false;
         switch (target) {
         case 4:
-            remember(4, 1, slot, erase);
-            remember(100, 1, doorSlot, doorErase);
+            remember(4, 1, slot, erase, at.date());
+            remember(100, 1, doorSlot, doorErase, at.date());
             applies = true;
             break;
         case 5:
@@ -641,16 +670,16 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
         case 10:
         case 18:
             if (!room) { // passages guard every card but master cards by its door user
-                remember(100, 1, doorSlot, doorErase);
+                remember(100, 1, doorSlot, doorErase, at.date());
                 applies = true;
             } else if (target == 5 || target == 6) {
                 if ((applies = floors.contains(m_cfg.floorId)))
-                    remember(target, m_cfg.floorId, slot, erase);
+                    remember(target, m_cfg.floorId, slot, erase, at.date());
             } else if (target == 18) {
                 if ((applies = m_cfg.departmentId != 0 && uint8_t(B[0]) == m_cfg.departmentId))
-                    remember(100, 1, doorSlot, doorErase);
+                    remember(100, 1, doorSlot, doorErase, at.date());
             } else if ((applies = c.lockIds().contains(m_cfg.lockId))) {
-                remember(9, m_cfg.lockId, slot, erase);
+                remember(9, m_cfg.lockId, slot, erase, at.date());
             }
             break;
         default:
@@ -667,8 +696,9 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
     return refuse(Reason::TypeNotAllowed);
 }
 
-void LockModel::remember(int family, int zone, int slot, uint16_t eraseNo)
+void LockModel::remember(int family, int zone, int slot, uint16_t eraseNo, const QDate& lockDay)
 {
+    eraseNo = qMin(eraseNo, eraseCeiling(lockDay));
     const QString k = seenKey(family, zone, slot);
     if (eraseNo > m_seen.value(k))
         m_seen[k] = eraseNo;
@@ -809,6 +839,7 @@ QJsonObject LockModel::saveState() const
         {"openTime", int(m_set.openTime)},
         {"autoOpenTime", int(m_set.autoOpenTime)},
         {"detectFire", m_set.detectFire},
+        {"authenticatedOnly", m_set.authenticatedOnly},
         {"floorCardLast", m_floorCardLast}};
     return QJsonObject{{"settings", settings},
                        {"seen", seen},
@@ -837,7 +868,7 @@ void LockModel::loadState(const QJsonObject& o)
         a.flag = e.value("flag").toInt() & 0xFF;
         a.record = e.value("record").toBool();
         a.what = e.value("what").toString();
-        for (int r = int(Reason::None); r <= int(Reason::ReplacedByNewer); ++r)
+        for (int r = int(Reason::None); r <= int(Reason::EraseOutOfRange); ++r)
             if (e.value("reason").toString() == QLatin1String(reasonKey(Reason(r))))
                 a.reason = Reason(r);
         if (a.at.isValid())
@@ -871,6 +902,7 @@ void LockModel::loadState(const QJsonObject& o)
     m_set.openTime = uint16_t(set.value("openTime").toInt());
     m_set.autoOpenTime = uint16_t(set.value("autoOpenTime").toInt());
     m_set.detectFire = set.value("detectFire").toInt();
+    m_set.authenticatedOnly = set.value("authenticatedOnly").toBool();
     m_floorCardLast = set.value("floorCardLast").toBool();
     m_deadlocked = o.value("deadlocked").toBool();
     m_normallyOpen = o.value("normallyOpen").toBool();

@@ -36,6 +36,9 @@ struct LockConfig
     QString name;                   // room number or passage code, for messages
     CardConfig card;                // installation identity, key sectors and key
     QHash<int, uint16_t> cardCodes; // card code per card type 1..18 (types sharing a nibble differ)
+    // Refuse cards without an authentication code (the first layout): the register's
+    // "authenticated cards only" until a system card enrols the lock with its own.
+    bool authenticatedOnly = false;
 };
 
 class LockModel
@@ -65,7 +68,15 @@ public:
         BackupNotInUse,    // backup cards without a reference card that takes them in
         ErasedByEraseCard, // an erase card by type refused the cards of earlier days
         ReplacedByNewer,   // a backup card that started before a card that opened here since
+        NotAuthentic,      // its code does not verify, or it has none and the lock wants one
+        EraseOutOfRange,   // an erase number no card of the register can carry yet
     };
+    // How far above the date stamp of the lock's day a card may raise an erase counter:
+    // the register hands out at least the day's stamp and one more per new card of a slot
+    // on the same day, so only a slot re-issued this many times more than once a day gets
+    // there.
+    static constexpr int EraseHeadroom = 64;
+    static uint16_t eraseCeiling(const QDate& lockDay);
     // Lock events in the log besides card attempts.
     enum Event
     {
@@ -154,8 +165,14 @@ public:
         QMap<int, uint16_t> erasedBefore; // card type -> erase numbers below are refused
         QMap<int, int> remotes;           // remote number -> times replaced
         uint16_t openTime = 0, autoOpenTime = 0;
-        int detectFire = 0; // passage: detect flag + fire flag x 16
+        int detectFire = 0;             // passage: detect flag + fire flag x 16
+        bool authenticatedOnly = false; // from the system card (block A byte 7 bit 0)
     };
+    // Whether the lock refuses cards without an authentication code.
+    bool authenticatedOnly() const
+    {
+        return m_set.enrolled ? m_set.authenticatedOnly : m_cfg.authenticatedOnly;
+    }
     const Settings& settings() const { return m_set; }
     // The lock's own clock at the moment `at` of the world.
     QDateTime lockTime(const QDateTime& at) const { return at.addSecs(m_set.clockOffset); }
@@ -196,7 +213,8 @@ private:
     // A setting card read as `c` (its type named by the card code): applied or refused.
     Decision applySetting(MifareCard* card, const CardContent& c, int type, const QDateTime& at);
     void append(const Attempt& a);
-    void remember(int family, int zone, int slot, uint16_t eraseNo);
+    // Raises a counter, never above the ceiling of the lock's day.
+    void remember(int family, int zone, int slot, uint16_t eraseNo, const QDate& lockDay);
 
     LockConfig m_cfg;
     QMap<QString, uint16_t> m_seen; // "family:zone:slot" -> highest erase number

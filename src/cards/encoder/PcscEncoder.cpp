@@ -46,6 +46,7 @@ class PcscEncoder::Io : public CardIo
 {
 public:
     Io(PcscEncoder& enc, bool writing) : m_enc(enc), m_writing(writing) {}
+    uint32_t uid() const override { return m_enc.m_cardUid; }
 
     Result authenticate(int sector, uint8_t keyType, const QByteArray& key) override
     {
@@ -528,9 +529,9 @@ uint32_t PcscEncoder::EndSCard(const QString&)
 
 namespace {
 // What the key sectors must read back as after a write.
-QByteArray expectedKeyData(const CardConfig& cfg, const Encoder::IssueArgs& args)
+QByteArray expectedKeyData(const CardConfig& cfg, const Encoder::IssueArgs& args, uint32_t uid)
 {
-    QByteArray rec = CardLayout::buildRecord(cfg, args);
+    QByteArray rec = CardLayout::buildRecord(cfg, args, uid);
     if ((uint8_t(rec[0]) >> 4) == CardLayout::DataCardNibble)
         rec = rec.left(48);
     return rec.leftJustified(CardLayout::RecordSize, '\0').left(CardLayout::KeyDataSize);
@@ -543,7 +544,7 @@ uint32_t verifyWritten(CardIo& io, const CardConfig& cfg, const Encoder::IssueAr
     const uint32_t rc = CardLayout::readCard(io, cfg, nullptr, &back);
     if (rc != EncoderResult::Success)
         return EncoderResult::isNoCard(rc) ? rc : EncoderResult::WriteFailed;
-    return back == expectedKeyData(cfg, args) ? EncoderResult::Success : EncoderResult::WriteFailed;
+    return back == expectedKeyData(cfg, args, io.uid()) ? EncoderResult::Success : EncoderResult::WriteFailed;
 }
 
 // Before a change: the card on the reader must be the one the program read (its UID when

@@ -499,6 +499,10 @@ bool buildSystem(IssueRecord& r, const SettingInput& in, Columns& cols, QString*
     a[4] = char(para.toInt(QStringLiteral("FSFlag")));
     a[5] = char(para.toInt(QStringLiteral("SwitchFlag")));
     a[6] = char(para.toInt(QStringLiteral("HotelFlag")));
+    // Whether the lock takes only cards with an authentication code ("只认带验证码的卡").
+    // The lock derives the key of those codes from the installation key it already holds:
+    // no key travels on the card (block A bytes 16..31 stay 0).
+    a[7] = char(AuthenticatedCardsOnly ? 1 : 0);
     r.setBlockA(a);
     para.close();
     // The card codes of types 2..17, and the department card's behind them: a lock

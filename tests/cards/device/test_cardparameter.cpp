@@ -1,3 +1,4 @@
+#include "../encoder/CardFixtures.h"
 #include "DeviceFixture.h"
 #include "LockConfigLoader.h"
 #include "cards/CardErrors.h"
@@ -8,7 +9,9 @@
 #include "common/SystemErrorText.h"
 #include "data/LocalSettings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 
 // The card parameters dialog: what may change while cards are in circulation, the key
 // check, saving and pushing to the encoder.
@@ -72,7 +75,11 @@ private slots:
         QCOMPARE(child<QComboBox>(&dlg, "cb_key")->isEnabled(), free);
         QCOMPARE(child<QComboBox>(&dlg, "cb_keyflag")->isEnabled(), free);
         QCOMPARE(child<QComboBox>(&dlg, "CB_CARDSEC1")->currentText(), QStringLiteral("默认扇区"));
-        QCOMPARE(child<QComboBox>(&dlg, "cb_key")->currentText(), QStringLiteral("FFFFFFFFFFFF"));
+        // The installation's own key (drawn for the new database) is never shown.
+        auto* key = child<QComboBox>(&dlg, "cb_key");
+        QCOMPARE(key->currentText(), QString());
+        QCOMPARE(key->lineEdit()->placeholderText(), QStringLiteral("（已设置，不显示）"));
+        QVERIFY(!child<QLabel>(&dlg, "lb_keywarning")->isVisible());
         QCOMPARE(child<QComboBox>(&dlg, "cb_keyflag")->currentText(), QStringLiteral("Key A"));
         QVERIFY(!child<QPushButton>(&dlg, "B_APPLY")->isEnabled());
     }
@@ -92,8 +99,7 @@ private slots:
                                   << QByteArray::fromHex("A0A1A2A3A4A5") << 96;
         QTest::newRow("sector 3, key B")
             << 3 << "B0B1B2B3B4B5" << 1 << true << 3 << QByteArray::fromHex("B0B1B2B3B4B5") << 97;
-        QTest::newRow("empty key: first preset")
-            << 1 << "" << 0 << true << 1 << QByteArray::fromHex("FFFFFFFFFFFF") << 96;
+        QTest::newRow("empty key: the key stays") << 1 << "" << 0 << true << 1 << QByteArray() << 96;
         QTest::newRow("11 characters pass")
             << 2 << "A0A1A2A3A4B" << 0 << true << 2 << QByteArray::fromHex("A0A1A2A3A40B") << 96;
         QTest::newRow("10 characters fail") << 2 << "A0A1A2A3A4" << 0 << false << 0 << QByteArray() << 0;
@@ -109,6 +115,9 @@ private slots:
         QFETCH(QByteArray, key);
         QFETCH(int, keyFlag);
         const CardConfig before = rig->enc->config();
+        const QString storedKey = MYDATA->Scalar("SELECT KEYSTR FROM LockPara").toString().trimmed();
+        if (key.isEmpty())
+            key = before.key;
         TF_CardParameter dlg;
         dlg.show();
         child<QComboBox>(&dlg, "CB_CARDSEC1")->setCurrentIndex(sectorIndex);
@@ -130,7 +139,7 @@ private slots:
         QCOMPARE(rig->scalar("SELECT CARDSECTION1 FROM LockPara"), section);
         QCOMPARE(rig->scalar("SELECT KEYFLAG FROM LockPara"), keyFlag);
         QCOMPARE(MYDATA->Scalar("SELECT KEYSTR FROM LockPara").toString().trimmed(),
-                 keyText.isEmpty() ? QStringLiteral("FFFFFFFFFFFF") : keyText);
+                 keyText.isEmpty() ? storedKey : keyText);
         QCOMPARE(CardSection1, section);
         QCOMPARE(CardKey, key);
         QCOMPARE(KeyFlag, keyFlag);
@@ -138,6 +147,71 @@ private slots:
         QCOMPARE(rig->enc->config().key, key);
         QCOMPARE(int(rig->enc->config().keyType), keyFlag == 97 ? 0x61 : 0x60);
         QCOMPARE(rig->main.changes(Msg::ParametersSaved), QList<qint64>{0});
+    }
+
+    // While the factory key is in use the window says so and offers a random key; the cards
+    // written before stay readable (the old key is kept as the previous one).
+    void factoryKeyWarning_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("changed") << true;
+        QTest::newRow("declined") << false;
+    }
+    void factoryKeyWarning()
+    {
+        QFETCH(bool, answer);
+        QVERIFY(MYDATA->ExecSql("UPDATE LockPara SET KEYSTR='FFFFFFFFFFFF',OLDKEYSTR=NULL"));
+        QVERIFY(addCard(9, 1)); // cards in circulation: the key field is locked, the offer is not
+        QVERIFY(LoadParameters());
+        const uint32_t uid = rig->enc->putNewBlankCard();
+        uint32_t id = 0;
+        QCOMPARE(rig->enc->IssueKey(
+                     DevicePortText(),
+                     Fx::guest(7, {101}, Fx::at("2026-05-01 14:00"), Fx::at("2026-05-03 12:00")), &id),
+                 EncoderResult::Success);
+        TF_CardParameter dlg;
+        dlg.show();
+        QCOMPARE(child<QComboBox>(&dlg, "cb_key")->currentText(), QStringLiteral("FFFFFFFFFFFF"));
+        QVERIFY(!child<QComboBox>(&dlg, "cb_key")->isEnabled());
+        QVERIFY(child<QLabel>(&dlg, "lb_keywarning")->isVisible());
+        MsgBox::setNextAnswer(answer ? QMessageBox::Yes : QMessageBox::No);
+        child<QPushButton>(&dlg, "B_NEWKEY")->click();
+        const QString key = MYDATA->Scalar("SELECT KEYSTR FROM LockPara").toString().trimmed();
+        if (!answer) {
+            QCOMPARE(key, QStringLiteral("FFFFFFFFFFFF"));
+            QVERIFY(child<QLabel>(&dlg, "lb_keywarning")->isVisible());
+            return;
+        }
+        QVERIFY(key != QStringLiteral("FFFFFFFFFFFF"));
+        QCOMPARE(MYDATA->Scalar("SELECT OLDKEYSTR FROM LockPara").toString(), QStringLiteral("FFFFFFFFFFFF"));
+        QCOMPARE(MsgBox::lastText(), QStringLiteral("已更换为随机密码。"));
+        QVERIFY(!child<QLabel>(&dlg, "lb_keywarning")->isVisible());
+        QCOMPARE(child<QComboBox>(&dlg, "cb_key")->currentText(), QString());
+        QCOMPARE(rig->enc->config().key, QByteArray::fromHex(key.toLatin1()));
+        QCOMPARE(rig->enc->config().previousKey, QByteArray(6, char(0xFF)));
+        // The card of the old key still reads, and a reload keeps both keys.
+        QVERIFY(rig->enc->putCard(uid));
+        QByteArray kd;
+        QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::Success);
+        QVERIFY(LoadParameters());
+        QCOMPARE(PreviousCardKey, QByteArray(6, char(0xFF)));
+        QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::Success);
+    }
+
+    void authenticatedCardsOnly()
+    {
+        TF_CardParameter dlg;
+        dlg.show();
+        auto* box = child<QCheckBox>(&dlg, "ck_authcards");
+        QVERIFY(box->isChecked()); // a new database
+        box->setChecked(false);
+        child<QPushButton>(&dlg, "B_APPLY")->click();
+        QCOMPARE(rig->scalar("SELECT AUTHCARDS FROM LockPara"), 0);
+        QVERIFY(!AuthenticatedCardsOnly);
+        box->setChecked(true);
+        child<QPushButton>(&dlg, "B_OK")->click();
+        QCOMPARE(rig->scalar("SELECT AUTHCARDS FROM LockPara"), 1);
+        QVERIFY(AuthenticatedCardsOnly);
     }
 
     // The reader of the workstation: LockDesk.ini, the device switched at once with the
@@ -206,9 +280,10 @@ private slots:
         QTest::addColumn<bool>("accepted"); // by the dialog
         QTest::newRow("twelve digits") << "A0A1A2A3A4A5" << QByteArray::fromHex("A0A1A2A3A4A5") << true;
         QTest::newRow("lower case") << "b0b1b2b3b4b5" << QByteArray::fromHex("B0B1B2B3B4B5") << true;
-        QTest::newRow("eleven: the last digit alone") << "A0A1A2A3A4A" << QByteArray::fromHex("A0A1A2A3A40A")
-                                                      << true;
-        QTest::newRow("ten: sixth pair missing") << "A0A1A2A3A4" << QByteArray::fromHex("A0A1A2A3A4FF") << false;
+        QTest::newRow("eleven: the last digit alone")
+            << "A0A1A2A3A4A" << QByteArray::fromHex("A0A1A2A3A40A") << true;
+        QTest::newRow("ten: sixth pair missing")
+            << "A0A1A2A3A4" << QByteArray::fromHex("A0A1A2A3A4FF") << false;
         QTest::newRow("not hex") << "12G4A2A3A4A5" << QByteArray::fromHex("12FFA2A3A4A5") << false;
         QTest::newRow("sign") << "+1A1A2A3A4A5" << QByteArray::fromHex("FFA1A2A3A4A5") << false;
         QTest::newRow("empty") << "" << QByteArray(6, char(0xFF)) << false;

@@ -79,6 +79,7 @@ private slots:
     void linksAndFifosRefused_data();
     void linksAndFifosRefused();
     void concurrentOpensAllLogged();
+    void forgedCardsRefused();
 };
 
 void TestLockcard::initTestCase()
@@ -417,6 +418,44 @@ void TestLockcard::concurrentOpensAllLogged()
     }
     const Run r = lockcard({"state", "--lock", "101"}, home.path());
     QVERIFY2(r.out.contains(QStringLiteral("Log:            %1 entries").arg(n)), qPrintable(r.out));
+}
+
+// The forgeries lockcard makes (a test and training aid) are refused at the lock, and show
+// says why; neither prints a key or a code.
+void TestLockcard::forgedCardsRefused()
+{
+    const uint32_t genuine =
+        issue(Fx::guest(600, {102}, Fx::at("2026-05-01 14:00"), Fx::at("2026-05-03 12:00"), 1, 100, 4660));
+    QVERIFY(genuine);
+    Run r = lockcard({"show", hex(genuine)});
+    QVERIFY(r.out.contains("Authentic:      yes"));
+    const QStringList secrets = {
+        "A0A1A2A3A4A5",
+        QString::fromLatin1(CardLayout::sectorKey(m_enc->config(), genuine).toHex().toUpper())};
+
+    QCOMPARE(lockcard({"forge", hex(genuine), "clone-open", "--to", "0000C001"}).status, 0);
+    r = lockcard({"show", "0000C001"});
+    QVERIFY2(r.out.contains("Status:         not authentic") && r.out.contains("a copy of another card"),
+             qPrintable(r.out));
+    r = lockcard({"open", "0000C001", "--lock", "102", "--at", "2026-05-02 10:00"});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out.trimmed(), QStringLiteral("DENIED: card not authentic"));
+
+    QCOMPARE(lockcard({"forge", hex(genuine), "end"}).status, 0);
+    r = lockcard({"show", hex(genuine)});
+    QVERIFY2(r.out.contains("the card was altered"), qPrintable(r.out));
+    for (const QString& secret : secrets)
+        QVERIFY(!r.out.toUpper().contains(secret));
+    r = lockcard({"open", hex(genuine), "--lock", "102", "--at", "2026-05-02 10:00"});
+    QCOMPARE(r.out.trimmed(), QStringLiteral("DENIED: card not authentic"));
+
+    QCOMPARE(lockcard({"forge", hex(genuine), "nonsense"}).status, 2);
+    QCOMPARE(lockcard({"forge", hex(genuine), "clone"}).status, 2); // no --to
+    QCOMPARE(lockcard({"forge", hex(genuine)}).status, 2);
+    QVERIFY(lockcard({"--help"}).out.contains("clone-open"));
+    // A register without "authenticated cards only" (an older database): both kinds taken.
+    QVERIFY(lockcard({"state", "--lock", "102"})
+                .out.contains("Cards taken:    authenticated cards and cards without a code (register)"));
 }
 
 QTEST_GUILESS_MAIN(TestLockcard)

@@ -183,7 +183,8 @@ private slots:
         QTest::newRow("taken off in the middle of the write") << "remove" << 30 << uint(RemovedCard) << false;
         QTest::newRow("garbage instead of an answer") << "garbage" << 30 << uint(CommWriteError) << false;
         QTest::newRow("no answer") << "silent" << 30 << uint(CommWriteError) << false;
-        QTest::newRow("write refused") << "refuse" << 3 << uint(WriteFailed) << true;
+        // the fifth exchange is the first write: the card's own key is tried before the transport key
+        QTest::newRow("write refused") << "refuse" << 5 << uint(WriteFailed) << true;
         QTest::newRow("card of another type (MIFARE Classic 1K)")
             << "atr1k" << 0 << uint(CardTypeError) << true;
         QTest::newRow("not a storage card") << "atrOther" << 0 << uint(CardTypeError) << true;

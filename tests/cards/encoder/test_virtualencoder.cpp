@@ -205,12 +205,15 @@ void TestVirtualEncoder::roundTrip()
         QCOMPARE(c.liftByte, uint8_t(0x5F));
         QCOMPARE(uint8_t(c.blockC[2]), uint8_t(0x04));
     }
-    // The key sectors answer only to the configured key and key type.
+    // The key sectors answer only to the card's own key (derived from the configured key
+    // and the UID) and the configured key type; the installation key itself opens nothing.
     QByteArray buf;
-    QCOMPARE(m_enc->ReadCard(port, key, &buf, 9, 0, 16, keyType), Success);
+    const QByteArray own = CardLayout::sectorKey(m_enc->config(), uid);
+    QCOMPARE(m_enc->ReadCard(port, own, &buf, 9, 0, 16, keyType), Success);
     QCOMPARE(buf.left(3), a.keyData);
+    QCOMPARE(m_enc->ReadCard(port, key, &buf, 9, 0, 16, keyType), ReadFailed);
     if (keyType == 0x61)
-        QCOMPARE(m_enc->ReadCard(port, key, &buf, 9, 0, 16, 0x60), ReadFailed);
+        QCOMPARE(m_enc->ReadCard(port, own, &buf, 9, 0, 16, 0x60), ReadFailed);
 
     a.eraseNo = 12466;
     CardLayout::putOle(&a.blockC, 44, Fx::at("2026-05-04 12:00"));
@@ -290,12 +293,12 @@ void TestVirtualEncoder::exchangedCard()
     QVERIFY(m_enc->putCard(first));
     QCOMPARE(m_enc->StartSCard(port, 1001), Success);
     QByteArray buf;
-    QCOMPARE(m_enc->ReadCard(port, MifareCard::factoryKey(), &buf, 9, 0, 32), Success);
+    QCOMPARE(m_enc->ReadCard(port, MifareCard::factoryKey(), &buf, 20, 0, 32), Success);
     QCOMPARE(buf.size(), 32);
     QVERIFY(m_enc->putCard(second));
-    QCOMPARE(m_enc->ReadCard(port, MifareCard::factoryKey(), &buf, 9, 0, 16), CardExchanged);
+    QCOMPARE(m_enc->ReadCard(port, MifareCard::factoryKey(), &buf, 20, 0, 16), CardExchanged);
     QCOMPARE(m_enc->EndSCard(port), Success);
-    QCOMPARE(m_enc->ReadCard(port, MifareCard::factoryKey(), &buf, 9, 0, 16), Success);
+    QCOMPARE(m_enc->ReadCard(port, MifareCard::factoryKey(), &buf, 20, 0, 16), Success);
 }
 
 void TestVirtualEncoder::faults()
