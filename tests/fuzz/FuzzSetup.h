@@ -29,12 +29,16 @@ inline QByteArray bytes(const uint8_t* data, size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), int(size));
 }
 
-// The installation of the seeds: hotel 7 of group 3, sections 9, 11, 12, factory keys.
+// The installation of the seeds: hotel 7 of group 3, sections 9, 11, 12, an installation key
+// of its own; its previous key was the factory key, so the seeds of the first card layout
+// (*-v1.mfd, written under that key) still read.
 inline CardConfig config()
 {
     CardConfig c;
     c.hotelId = 7;
     c.groupId = 3;
+    c.key = QByteArray::fromHex("A1B2C3D4E5F6");
+    c.previousKey = MifareCard::factoryKey();
     return c;
 }
 

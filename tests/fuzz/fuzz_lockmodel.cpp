@@ -12,12 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lock.present(&card, at);
     bool toggled = false;
     lock.presentTwice(&card, at.addSecs(5), &toggled);
-    // A second lock takes the card as changed by the first (a record written, a log collected).
+    // A passage that takes authenticated cards only reads the card as the first lock left it
+    // (a record written, a log collected).
     LockConfig passage = Fuzz::roomLock();
     passage.kind = LockConfig::Passage;
     passage.byteId = 1;
     passage.byteValue = 0x04;
     passage.bitId = 2;
+    passage.authenticatedOnly = true;
     LockModel door(passage);
     door.present(&card, at.addSecs(60));
     door.collect(&card, at.addSecs(120));
