@@ -5,7 +5,7 @@ SANBUILD     ?= build-san
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build configure-san sanitized check check-san run test bench fuzz clean format
+.PHONY: all deps configure build suite program configure-san sanitized check check-san run test test-phases run-phases bench fuzz clean format
 # Extra arguments for both configure steps (e.g. -DCMAKE_CXX_COMPILER_LAUNCHER=... from
 # scripts/time-build.sh).
 CMAKE_ARGS   ?=
@@ -15,34 +15,51 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) >/dev/null
+# New build folders use Ninja (scripts/install-deps.sh installs it); a folder configured
+# before keeps its generator.
+GENERATOR = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
+configure: deps
+	@cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) >/dev/null
+
+# Everything: the program, the tools, every test and benchmark.
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# What `make test` runs in the plain build: everything but the logic tests, which it runs in
+# the sanitized build.
+suite: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target suite
+
+# The program alone: `make run` starts as soon as it is built.
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target lockdesk
+
+run: program
 	@bash scripts/run.sh $(BUILD)/src/app/lockdesk
 
 # The logic libraries, their tests and the fuzz targets under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang).
 configure-san: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DLOCKDESK_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B $(SANBUILD) $(call GENERATOR,$(SANBUILD)) -DCMAKE_BUILD_TYPE=Debug -DLOCKDESK_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
 
 sanitized: configure-san
 	@cmake --build $(SANBUILD) -j $(JOBS) --target sanitized
 
-# The whole suite, then the logic tests under the sanitizers and every fuzz target over its
-# corpus plus a short burst.
-# scripts/time-build.sh times these phases one by one.
-TEST_PHASES = configure build configure-san sanitized check check-san
+# The whole suite: the window tests (and the others without the label "logic") in the plain
+# build, then the logic tests under the sanitizers and every fuzz target over its corpus plus
+# a short burst. scripts/time-build.sh times these phases one by one.
+TEST_PHASES = configure suite configure-san sanitized check check-san
 test: $(TEST_PHASES)
 
 test-phases:
 	@echo $(TEST_PHASES)
 
+run-phases:
+	@echo configure program
+
 check:
-	@bash scripts/test.sh $(BUILD)
+	@bash scripts/test.sh $(BUILD) -LE logic
 
 check-san:
 	@bash scripts/test.sh $(SANBUILD) -L 'logic|fuzz'
@@ -51,7 +68,7 @@ fuzz: sanitized
 	@bash scripts/fuzz.sh $(SANBUILD) $(FUZZ_SECONDS)
 
 bench: deps
-	@cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BENCHBUILD) $(call GENERATOR,$(BENCHBUILD)) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCHBUILD) -j $(JOBS) --target benchmarks
 	@bash scripts/bench.sh $(BENCHBUILD)
 
