@@ -180,7 +180,11 @@ QString LockModel::reasonText(Reason r)
 
 uint16_t LockModel::eraseCeiling(const QDate& lockDay)
 {
-    return uint16_t(qMin(0xFFFF, int(CardLayout::dateStamp(lockDay)) + EraseHeadroom));
+    const QDate last = lockDay.addDays(EraseHeadroomDays);
+    // a stamp holds 7 bits of year: past 2127 there is no higher one
+    if (!last.isValid() || last.year() - 2000 >= 128)
+        return 0xFFFF;
+    return CardLayout::dateStamp(last);
 }
 
 LockModel::LockModel(const LockConfig& cfg) : m_cfg(cfg) {}

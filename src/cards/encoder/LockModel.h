@@ -71,11 +71,12 @@ public:
         NotAuthentic,      // its code does not verify, or it has none and the lock wants one
         EraseOutOfRange,   // an erase number no card of the register can carry yet
     };
-    // How far above the date stamp of the lock's day a card may raise an erase counter:
-    // the register hands out at least the day's stamp and one more per new card of a slot
-    // on the same day, so only a slot re-issued this many times more than once a day gets
-    // there.
-    static constexpr int EraseHeadroom = 64;
+    // How many days beyond the lock's day an erase number may reach: the ceiling is the date
+    // stamp of the lock's day plus this many days (counted in days, so a card issued on
+    // 1 January still opens at a lock whose clock says 31 December). The register hands out
+    // at least the day's stamp and one more per new card of a slot on the same day, so only a
+    // slot re-issued about this many times more than once a day gets there.
+    static constexpr int EraseHeadroomDays = 64;
     static uint16_t eraseCeiling(const QDate& lockDay);
     // Lock events in the log besides card attempts.
     enum Event
