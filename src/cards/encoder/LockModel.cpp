@@ -424,7 +424,9 @@ LockModel::presentWithFlag(MifareCard* card, const QDateTime& presented,
                 d.cardType = 15;
                 const uint32_t rc = collect(card, presented);
                 d.set = rc == Success;
-                d.reason = d.set ? Reason::None : Reason::Unreadable;
+                d.reason = d.set                ? Reason::None
+                           : rc == NotAuthentic ? Reason::NotAuthentic
+                                                : Reason::Unreadable;
                 QList<QByteArray> records;
                 CardRecords::readDataCard(CardRecords::imageReader(*card), m_cfg.card.section1, nullptr,
                                           &records);
@@ -782,8 +784,12 @@ uint32_t LockModel::collect(MifareCard* card, const QDateTime& now)
     const uint32_t rc = CardLayout::readCard(*card, m_cfg.card, &c);
     if (rc != Success)
         return rc;
-    if (c.nibble() != CardLayout::DataCardNibble || m_cfg.cardCodes.value(c.nibble()) != c.cardCode)
+    // The data card's code as the lock goes by it (its system card's once enrolled), and a
+    // record that verifies: a forged data card takes no log and marks nothing collected.
+    if (c.nibble() != CardLayout::DataCardNibble || cardTypeOf(c.nibble(), c.cardCode) != 15)
         return CardRecords::NoRecords + 1; // "not a data card"
+    if (!c.authentic)
+        return NotAuthentic;
     const Handover h = handOver(now, (c.bedByte >> 4) == 1);
     if (!CardRecords::writeDataCard(card, m_cfg.card.section1, h.info, h.records))
         return WriteFailed;

@@ -178,8 +178,10 @@ public:
     // The lock's own clock at the moment `at` of the world.
     QDateTime lockTime(const QDateTime& at) const { return at.addSecs(m_set.clockOffset); }
 
-    // Hands the log to a data card: 0, or 0xFFFF1001 when the card is not a data card of this
-    // installation, or the card's read error. A data card whose bed byte has bit 4 set gets
+    // Hands the log to a data card: 0, or 0xFFFF1001 when the card is not a data card with
+    // the code the lock goes by, NotAuthentic when its record carries no code that verifies
+    // (a data card of the first layout included), or the card's read error; the log then stays
+    // uncollected. A data card whose bed byte has bit 4 set gets
     // the whole log, otherwise only the openings since the last collection.
     uint32_t collect(MifareCard* card, const QDateTime& now);
     // What a collector (a data card, the handheld programmer) takes: the information block
