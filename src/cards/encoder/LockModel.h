@@ -70,7 +70,11 @@ public:
         ReplacedByNewer,   // a backup card that started before a card that opened here since
         NotAuthentic,      // its code does not verify, or it has none and the lock wants one
         EraseOutOfRange,   // an erase number no card of the register can carry yet
+        ReplayedSetting,   // a setting card that would take the lock back (a stale clock)
     };
+    // How far back a clock card may move the lock's clock when it is not newer than every
+    // moment the lock has seen (a clock drifts; a replayed card is days old).
+    static constexpr int ClockToleranceSecs = 30 * 60;
     // How many days beyond the lock's day an erase number may reach: the ceiling is the date
     // stamp of the lock's day plus this many days (counted in days, so a card issued on
     // 1 January still opens at a lock whose clock says 31 December). The register hands out
@@ -168,11 +172,19 @@ public:
         uint16_t openTime = 0, autoOpenTime = 0;
         int detectFire = 0;             // passage: detect flag + fire flag x 16
         bool authenticatedOnly = false; // from the system card (block A byte 7 bit 0)
+        // Set for good by the first system card with a verified code: from then on the lock
+        // takes no card without a code, setting cards included; clearing keeps it.
+        bool sawAuthenticSystem = false;
+        // The newest moment the lock has seen: the clocks it was set to and the starts of
+        // the authenticated cards held to it. A clock before it by more than the tolerance is
+        // a replayed or stale clock card.
+        QDateTime newestSeen;
     };
     // Whether the lock refuses cards without an authentication code.
     bool authenticatedOnly() const
     {
-        return m_set.enrolled ? m_set.authenticatedOnly : m_cfg.authenticatedOnly;
+        return m_set.sawAuthenticSystem ||
+               (m_set.enrolled ? m_set.authenticatedOnly : m_cfg.authenticatedOnly);
     }
     const Settings& settings() const { return m_set; }
     // The lock's own clock at the moment `at` of the world.
@@ -216,6 +228,8 @@ private:
     // A setting card read as `c` (its type named by the card code): applied or refused.
     Decision applySetting(MifareCard* card, const CardContent& c, int type, const QDateTime& at);
     void append(const Attempt& a);
+    bool staleClock(const QDateTime& t, const QDateTime& lockNow) const;
+    void noteSeen(const QDateTime& t);
     // Raises a counter, never above the ceiling of the lock's day.
     void remember(int family, int zone, int slot, uint16_t eraseNo, const QDate& lockDay);
 

@@ -109,6 +109,35 @@ MifareCard legacy(uint32_t uid, const Encoder::IssueArgs& a = guest101())
     return c;
 }
 
+// A system card with the codes the fixtures' locks go by (guest cards 0x1234, the others
+// 0x1000 + type); `only`: "authenticated cards only".
+Encoder::IssueArgs systemCard(bool only, bool clearing = false, uint16_t eraseNo = 100)
+{
+    Encoder::IssueArgs sys = Fx::card(1, 1, 0x0101, QDateTime(), QDateTime(), 1, eraseNo);
+    for (int t = 2; t <= 18; ++t)
+        CardLayout::put16(&sys.blockB, 2 * (t - 2), uint16_t(t == 9 ? 0x1234 : 0x1000 + t));
+    sys.blockA[7] = char(only ? 1 : 0);
+    sys.bedByte = clearing ? 1 : 0;
+    return sys;
+}
+
+// A clock card set to `t`.
+Encoder::IssueArgs clockCard(const QDateTime& t)
+{
+    const auto bcd = [](int v) { return char(((v / 10) << 4) | (v % 10)); };
+    Encoder::IssueArgs a = Fx::card(11, 711, 0x100B, QDateTime(), QDateTime());
+    const char A[8] = {1,
+                       bcd(t.time().second()),
+                       bcd(t.time().minute()),
+                       bcd(t.time().hour()),
+                       bcd(t.date().day()),
+                       char(t.date().dayOfWeek() % 7),
+                       bcd(t.date().month()),
+                       bcd(t.date().year() - 2000)};
+    a.blockA.replace(0, 8, QByteArray(A, 8));
+    return a;
+}
+
 LockModel::Decision present(LockModel& lock, MifareCard card)
 {
     return lock.present(&card, kAt);
@@ -132,6 +161,9 @@ private slots:
     void keysOnTheAir();
     void collection_data();
     void collection();
+    void noDowngrade();
+    void staleClockCards_data();
+    void staleClockCards();
     void eraseCeiling();
     void eraseCeilingInDays_data();
     void eraseCeilingInDays();
@@ -491,6 +523,83 @@ void TestCardKeys::collection()
     QCOMPARE(read == 0 && !records.isEmpty(), result != 0);
 }
 
+// A lock that has applied a system card with a verified code takes no card without one
+// again, whatever that card or the register says, setting cards included; clearing keeps it.
+void TestCardKeys::noDowngrade()
+{
+    LockConfig lc = lockConfig(101, false); // the register still takes first-layout cards
+    LockModel lock(lc);
+    QVERIFY(present(lock, legacy(kUid)).open);
+    QVERIFY(present(lock, issued(kOther, installation(), systemCard(false))).set);
+    QVERIFY(lock.authenticatedOnly());
+    QCOMPARE(present(lock, legacy(kUid)).reason, R::NotAuthentic);
+    // A system card rewritten to the first layout, higher erase number, clearing, "codes
+    // optional": refused, and it changes nothing.
+    MifareCard forged;
+    QString error;
+    QVERIFY2(CardForge::forge(issued(kOther, installation(), systemCard(false, true, 200)), installation(),
+                              QStringLiteral("downgrade"), CardForge::Options(), &forged, &error),
+             qPrintable(error));
+    const LockModel::Decision d = present(lock, forged);
+    QVERIFY(!d.set && !d.open);
+    QCOMPARE(d.reason, R::NotAuthentic);
+    QCOMPARE(lock.settings().systemEraseNo, uint16_t(100));
+    // A genuine clearing system card empties the lock but not what it has learnt.
+    QVERIFY(present(lock, issued(kOther, installation(), systemCard(false, true, 101))).set);
+    QCOMPARE(present(lock, legacy(kUid)).reason, R::NotAuthentic);
+    QVERIFY(present(lock, issued(kUid)).open);
+    LockModel reloaded(lc);
+    reloaded.loadState(lock.saveState());
+    QCOMPARE(present(reloaded, legacy(kUid)).reason, R::NotAuthentic);
+}
+
+// A clock card never takes a lock's clock back by more than the tolerance unless it is newer
+// than every moment the lock has seen (the clocks it was set to, the starts of the cards it
+// read): a replayed or stale clock card cannot make an expired card open again.
+void TestCardKeys::staleClockCards_data()
+{
+    QTest::addColumn<QDateTime>("clock");     // the card's clock
+    QTest::addColumn<QDateTime>("presented"); // world time
+    QTest::addColumn<bool>("cardReadBefore"); // a guest card starting kAt + 1 h read at kAt + 2 h
+    QTest::addColumn<bool>("set");
+    QTest::newRow("replayed three days later") << kAt << kAt.addDays(3) << false << false;
+    QTest::newRow("held again 20 minutes later") << kAt << kAt.addSecs(20 * 60) << false << true;
+    QTest::newRow("made before a card the lock read")
+        << kAt.addSecs(30 * 60) << kAt.addDays(1) << true << false;
+    QTest::newRow("newer than all the lock has seen") << kAt.addDays(2) << kAt.addDays(3) << true << true;
+}
+
+void TestCardKeys::staleClockCards()
+{
+    QFETCH(QDateTime, clock);
+    QFETCH(QDateTime, presented);
+    QFETCH(bool, cardReadBefore);
+    QFETCH(bool, set);
+    LockModel lock(lockConfig(101));
+    QVERIFY(present(lock, issued(kOther, installation(), systemCard(true))).set);
+    MifareCard first = issued(0x0C0C0C0C, installation(), clockCard(kAt));
+    QVERIFY(lock.present(&first, kAt).set);
+    if (cardReadBefore) {
+        MifareCard later = issued(kUid, installation(),
+                                  Fx::guest(501, {101}, kAt.addSecs(3600), kAt.addDays(5), 1,
+                                            CardLayout::dateStamp(kAt.date())));
+        QVERIFY(lock.present(&later, kAt.addSecs(7200)).open);
+    }
+    const qint64 offset = lock.settings().clockOffset;
+    MifareCard card = issued(0x0D0D0D0D, installation(), clockCard(clock));
+    const LockModel::Decision d = lock.present(&card, presented);
+    QCOMPARE(d.set, set);
+    if (set)
+        return;
+    QCOMPARE(d.reason, R::ReplayedSetting);
+    QCOMPARE(lock.settings().clockOffset, offset);
+    // The guest card that ended at kEnd stays expired.
+    if (presented > kEnd) {
+        MifareCard expired = issued(kUid);
+        QCOMPARE(lock.present(&expired, presented.addSecs(60)).reason, R::AfterEnd);
+    }
+}
+
 // One card raises a counter at most to the date stamp of the day the headroom lies beyond
 // the lock's day.
 void TestCardKeys::eraseCeiling()
@@ -553,18 +662,25 @@ void TestCardKeys::eraseCeilingInDays()
 }
 
 // The system card that enrols a lock carries "authenticated cards only" in block A byte 7.
+// One with a verified code makes the lock take codes only whatever the flag says; one of the
+// first layout (a lock that never saw an authenticated one) goes by the flag.
 void TestCardKeys::systemCardSetsAuthenticatedOnly()
 {
     for (const bool only : {true, false}) {
-        Encoder::IssueArgs sys = Fx::card(1, 1, 0x0101, QDateTime(), QDateTime());
-        for (int t = 2; t <= 18; ++t)
-            CardLayout::put16(&sys.blockB, 2 * (t - 2), uint16_t(t == 9 ? 0x1234 : 0x1000 + t));
-        sys.blockA[7] = char(only ? 1 : 0);
-        LockModel lock(lockConfig(101, !only));
-        MifareCard card = issued(kOther, installation(), sys);
-        QVERIFY(lock.present(&card, kAt).set);
-        QCOMPARE(lock.authenticatedOnly(), only);
-        QCOMPARE(present(lock, legacy(kUid)).open, !only);
+        for (const bool authentic : {true, false}) {
+            LockModel lock(lockConfig(101, false));
+            MifareCard card = issued(kOther, installation(), systemCard(only));
+            if (!authentic) {
+                QString error;
+                QVERIFY2(CardForge::forge(card, installation(), QStringLiteral("downgrade"), CardForge::Options(),
+                                          &card, &error),
+                         qPrintable(error));
+            }
+            QVERIFY(lock.present(&card, kAt).set);
+            QCOMPARE(lock.settings().authenticatedOnly, only);
+            QCOMPARE(lock.authenticatedOnly(), only || authentic);
+            QCOMPARE(present(lock, legacy(kUid)).open, !only && !authentic);
+        }
     }
 }
 
