@@ -4,6 +4,7 @@
 #include "CardForge.h"
 #include "LockConfigLoader.h"
 #include "cards/CardVocabulary.h"
+#include "cards/encoder/CardKeys.h"
 #include "cards/encoder/CardRecords.h"
 #include "cards/encoder/VirtualEncoder.h"
 #include "cards/encoder/VirtualPcscCard.h"
@@ -460,12 +461,13 @@ QString authenticityText(Tool& t, const MifareCard& card, uint32_t rc, const Car
                               "refuse it until it is modified or issued again");
     // Does the first key sector carry this card's own key (of the key or the previous key)?
     bool own = false;
-    for (const QByteArray& key : {t.cfg.key, t.cfg.previousKey}) {
-        if (key.size() != 6)
+    for (const QByteArray& root : {t.cfg.root(), t.cfg.usablePreviousRoot()}) {
+        if (root.isEmpty())
             continue;
         MifareCard probe = card;
         CardConfig k = t.cfg;
-        k.key = key;
+        k.secret = root.size() == CardKeys::SecretSize ? root : QByteArray();
+        k.key = root.size() == 6 ? root : t.cfg.key;
         own = own ||
               probe.authenticate(t.cfg.section1, t.cfg.keyType, CardLayout::sectorKey(k, card.uid())) ||
               probe.authenticate(t.cfg.section1, MifareCard::KeyA, CardLayout::sectorKey(k, card.uid()));

@@ -986,6 +986,10 @@ Create a new database?</translation>
 <context>
     <name>Parameters</name>
     <message>
+        <source>卡片参数中的系统密钥 (LockPara.CARDSECRET) 缺失或已损坏，无法读写卡片。请从备份恢复数据库，或联系供应商。</source>
+        <translation>The installation secret of the card parameters (LockPara.CARDSECRET) is missing or damaged: no card can be read or written. Restore the database from a backup, or contact your supplier.</translation>
+    </message>
+    <message>
         <source>正在生成系统参数，请稍侯...</source>
         <translation>Creating the system parameters, please wait...</translation>
     </message>
@@ -1720,8 +1724,8 @@ Create a new database?</translation>
         <translation>Locks open only for cards with an authentication code (cards written by this version); older cards get one when they are modified or issued again.</translation>
     </message>
     <message>
-        <source>正在使用出厂密码，任何人都能复制或改写本系统的卡。</source>
-        <translation>The factory key is in use: anyone can copy or alter this system's cards.</translation>
+        <source>正在使用公开的密码（出厂密码或预设密码），任何人都能复制或改写本系统的旧版卡。</source>
+        <translation>A public key (the factory key or a preset key) is in use: anyone can copy or alter this system's cards of the first layout.</translation>
     </message>
     <message>
         <source>更换为随机密码(&amp;K)</source>

@@ -93,6 +93,7 @@ double cardMacMicroseconds()
     cfg.hotelId = 7;
     cfg.groupId = 3;
     cfg.key = QByteArray::fromHex("3C5A917E02B4");
+    cfg.secret = CardKeys::randomSecret();
     Encoder::IssueArgs a;
     a.keyData = CardLayout::keyBytes(9, 500);
     a.cardCode = 0x1234;
@@ -104,7 +105,7 @@ double cardMacMicroseconds()
     t.start();
     for (int i = 0; i < n; ++i) {
         const uint32_t uid = 0x10000000u + uint32_t(i);
-        const QByteArray sectorKey = CardKeys::sectorKey(cfg.key, uid);
+        const QByteArray sectorKey = CardKeys::sectorKey(cfg.root(), uid);
         CardLayout::seal(&record, cfg, uid);
         verified += CardLayout::verifies(record, uid, cfg.lockKeys()) && sectorKey.size() == 6;
     }
@@ -130,7 +131,8 @@ int main(int argc, char** argv)
     QString error;
     if (!db.OpenSqlite(home.filePath(QStringLiteral("LockData.db")), false) || !Schema::CreateAll(&db) ||
         !db.ExecSql(QStringLiteral("INSERT INTO LockPara (CARDSECTION1,CARDSECTION2,CARDSECTION3,KEYFLAG,"
-                                   "KEYSTR) VALUES (9,11,12,96,'A0A1A2A3A4A5')")) ||
+                                   "KEYSTR,CARDSECRET) VALUES (9,11,12,96,'A0A1A2A3A4A5',?)"),
+                    {NewCardSecretText()}) ||
         !hotel.generate(&db, &error) || !LoadParameters()) {
         std::fprintf(stderr, "bench_cardkeys: cannot build the hotel: %s\n",
                      qPrintable(error.isEmpty() ? db.LastProviderError() : error));

@@ -67,7 +67,7 @@ bool PrepareLogin()
     if (!PurgeOldData())
         return false;
     if (!LoadParameters()) {
-        MsgBox::error(QueryErrorText());
+        MsgBox::error(ParametersErrorText());
         return false;
     }
     // The login; Cancel ends the program without a login record.

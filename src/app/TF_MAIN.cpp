@@ -712,7 +712,7 @@ bool TF_MAIN::reloadParameters(int mode)
     if (mode == LoadIgnore)
         return true;
     if (!ok && mode == LoadError)
-        MsgBox::error(QueryErrorText(), this);
+        MsgBox::error(ParametersErrorText(), this);
     return ok;
 }
 

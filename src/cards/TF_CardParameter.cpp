@@ -164,9 +164,10 @@ void TF_CardParameter::FormShow()
     ui->cb_keyflag->setCurrentIndex(flag == KeyB ? 1 : 0);
     ui->ck_authcards->setChecked(authCards);
     QByteArray stored;
-    const bool factory = ParseKeyText(m_storedKey, &stored) && CardKeys::isFactoryKey(stored);
-    ui->lb_keywarning->setVisible(factory);
-    ui->B_NEWKEY->setVisible(factory);
+    // The factory key and the two preset keys are known to every reader.
+    const bool publicKey = ParseKeyText(m_storedKey, &stored) && CardKeys::isPublicKey(stored);
+    ui->lb_keywarning->setVisible(publicKey);
+    ui->B_NEWKEY->setVisible(publicKey);
     fillReaders();
     ui->B_APPLY->setEnabled(false);
     m_loading = false;
@@ -207,6 +208,7 @@ bool TF_CardParameter::Save()
     Encoder& enc = TheEncoder();
     enc.SetKeySection(CardSection1, CardSection2, CardSection3);
     enc.SetInitKey(Build::MifareFlag, KeyFlag, CardKey);
+    enc.SetCardSecret(CardSecret, PreviousCardRoot, !AuthenticatedCardsOnly);
     // The reader of this workstation: LockDesk.ini, and the device switches at once.
     const QStringList reader = ui->cb_reader->currentData().toStringList();
     if (reader.size() == 2 &&

@@ -3,6 +3,7 @@
 #include "cards/encoder/CardKeys.h"
 #include "cards/encoder/Encoder.h"
 #include "common/BuildConfig.h"
+#include "common/Clock.h"
 #include "common/Feedback.h"
 #include "common/Text.h"
 #include "data/CardCodes.h"
@@ -36,7 +37,11 @@ int CardSection1 = 9, CardSection2 = 11, CardSection3 = 12;
 int KeyFlag = 96;
 QByteArray CardKey(6, char(0xFF));
 QByteArray PreviousCardKey;
+QByteArray CardSecret;
+QByteArray PreviousCardRoot;
+QDateTime PreviousKeyEnd;
 bool AuthenticatedCardsOnly = false;
+QString ParametersError;
 int ThirdFlag = 0, ThirdSector = 0, ThirdKeyType = 96;
 QByteArray ThirdKey(6, char(0xFF));
 
@@ -99,12 +104,24 @@ void PushEncoderSettings(bool withHotelId)
     enc.SetKeySection(CardSection1, CardSection2, CardSection3);
     enc.SetInitKey(Build::MifareFlag, KeyFlag, CardKey);
     enc.SetPreviousKey(PreviousCardKey);
+    enc.SetCardSecret(CardSecret, PreviousCardRoot, !AuthenticatedCardsOnly);
     enc.SetThirdData(ThirdFlag, ThirdSector, ThirdKeyType, ThirdKey);
+}
+
+QString NewCardSecretText()
+{
+    return QString::fromLatin1(CardKeys::randomSecret().toHex().toUpper());
+}
+
+QString ParametersErrorText()
+{
+    return ParametersError.isEmpty() ? QueryErrorText() : ParametersError;
 }
 
 bool LoadParameters()
 {
     TMYDATA* db = MYDATA;
+    ParametersError.clear();
     if (db->OpenQuery(db->QPARA, QStringLiteral("SELECT * FROM SysPara")) < 0)
         return false;
     if (db->OpenQuery(db->q_lockpara, QStringLiteral("SELECT * FROM LockPara")) < 0)
@@ -162,6 +179,18 @@ bool LoadParameters()
     if (!complete)
         PreviousCardKey.clear();
     AuthenticatedCardsOnly = l.toInt(QStringLiteral("AUTHCARDS")) == 1;
+    // No card is written or read without the secret: a damaged one stops here rather than
+    // leaving the cards to a key anyone could guess.
+    CardSecret = CardKeys::secretFromText(l.str(QStringLiteral("CARDSECRET")));
+    if (CardSecret.isEmpty()) {
+        ParametersError = Text::tr("卡片参数中的系统密钥 (LockPara.CARDSECRET) 缺失或已损坏，无法读写卡片。"
+                                   "请从备份恢复数据库，或联系供应商。");
+        return false;
+    }
+    PreviousKeyEnd = l.dateTime(QStringLiteral("OLDKEYEND"));
+    PreviousCardRoot = CardKeys::rootFromText(l.str(QStringLiteral("OLDCARDROOT")));
+    if (PreviousKeyEnd.isValid() && PreviousKeyEnd <= Clock::now())
+        PreviousCardRoot.clear(); // its time is over: cards under it count as foreign
 
     PushEncoderSettings();
     return true;
@@ -242,15 +271,24 @@ bool EnsureDefaultRows()
                 "INSERT INTO LockPara (ZXKFLAG,HYKFLAG,ZZKFLAG,SJKFLAG,HANDLERECORD,QJKZXZKK,"
                 "LCKZXZKK,BMKZXZKK,LOCKTIMEOUT,READTIME,MOTORTIME,NOSOUND,ECUTIMEOUT,ZKK,LCK,QJK,KRK,"
                 "CARDSECTION1,CARDSECTION2,CARDSECTION3,KEYFLAG,KEYSTR,ZKKRECORD,LCKRECORD,QJKRECORD,"
-                "BMKRECORD,ZYKRECORD,KRKRECORD,AUTHCARDS) VALUES (1,1,1,?,0,0,0,0,5,0,0,0,0,1,1,1,3,9,11,12,"
-                "96,?,0,0,0,0,0,0,1)"),
-            {Build::MifareFlag, NewCardKeyText()});
+                "BMKRECORD,ZYKRECORD,KRKRECORD,AUTHCARDS,CARDSECRET) VALUES (1,1,1,?,0,0,0,0,5,0,0,0,0,1,1,"
+                "1,3,9,11,12,96,?,0,0,0,0,0,0,1,?)"),
+            {Build::MifareFlag, NewCardKeyText(), NewCardSecretText()});
     } else {
         if (db->OpenQuery(db->q_lockpara, QStringLiteral("SELECT * FROM LockPara")) < 0)
             return failCount();
         if (db->q_lockpara.toInt(QStringLiteral("SJKFLAG")) != Build::MifareFlag)
             db->ExecSql(QStringLiteral("UPDATE LockPara SET SJKFLAG=?"), {Build::MifareFlag});
+        const bool noSecret = db->q_lockpara.str(QStringLiteral("CARDSECRET")).trimmed().isEmpty();
         db->q_lockpara.close();
+        // A database from before the secret draws it now. The cards written so far carry keys
+        // derived from the installation key: it becomes the previous root, for the days the
+        // card parameters give, so they open until re-issued. The guard keeps a second station
+        // upgrading at the same moment from drawing another.
+        if (noSecret)
+            db->ExecSql(QStringLiteral("UPDATE LockPara SET CARDSECRET=?,OLDCARDROOT=KEYSTR,OLDKEYEND=? "
+                                       "WHERE CARDSECRET IS NULL OR CARDSECRET=''"),
+                        {NewCardSecretText(), Clock::now().addDays(PreviousKeyDays)});
     }
 
     // 3. CardRight

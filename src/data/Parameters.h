@@ -28,14 +28,25 @@ extern int CardSection1, CardSection2, CardSection3;
 extern int KeyFlag;                 // 96 key A, 97 key B
 extern QByteArray CardKey;          // six bytes
 extern QByteArray PreviousCardKey;  // the key before the last change; empty when none
+extern QByteArray CardSecret;       // the installation secret, 32 bytes; never shown or logged
+extern QByteArray PreviousCardRoot; // what card keys were derived from before; empty when none or ended
+extern QDateTime PreviousKeyEnd;    // until when cards under the previous key count (invalid: no end)
 extern bool AuthenticatedCardsOnly; // locks refuse cards without an authentication code
+// How long cards under a replaced key or secret keep counting, in days.
+constexpr int PreviousKeyDays = 30;
 extern int ThirdFlag, ThirdSector, ThirdKeyType;
 extern QByteArray ThirdKey; // six bytes
 
 // Reads SysPara (into QPARA), LockPara (into q_lockpara) and this station's HostPort row,
 // fills the globals and pushes identity, reader, sectors and keys to the encoder.
-// False when a read fails; the caller shows QueryErrorText.
+// False when a read fails or the stored card secret is missing or damaged; the caller shows
+// ParametersErrorText.
 bool LoadParameters();
+// Why the last LoadParameters failed: the setting at fault, or QueryErrorText.
+QString ParametersErrorText();
+// A new installation secret from the system's generator, as 64 hex digits.
+QString NewCardSecretText();
+
 // Pushes the current reader, sector and key settings to the encoder (after a change).
 void PushEncoderSettings(bool withHotelId = true);
 

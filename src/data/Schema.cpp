@@ -60,21 +60,23 @@ QList<Table> catalogue()
                 {"FSFlag", 'S', 0, 110},       {"SwitchFlag", 'S', 0, 110},      {"HotelFlag", 'S', 0, 112},
                 {"ThirdFlag", 'S', 0, 115},    {"ThirdSector", 'S', 0, 115},     {"ThirdKey", 'T', 12, 115},
                 {"ThirdKeyType", 'S', 0, 115}}};
-    t << Table{"LockPara", {{"ZXKFLAG", 'S', 0, 0},      {"HYKFLAG", 'S', 0, 0},
-                            {"ZZKFLAG", 'S', 0, 0},      {"SJKFLAG", 'S', 0, 0},
-                            {"HANDLERECORD", 'S', 0, 0}, {"QJKZXZKK", 'S', 0, 0},
-                            {"LCKZXZKK", 'S', 0, 0},     {"BMKZXZKK", 'S', 0, 0},
-                            {"LOCKTIMEOUT", 'S', 0, 0},  {"READTIME", 'S', 0, 0},
-                            {"MOTORTIME", 'S', 0, 0},    {"NOSOUND", 'S', 0, 0},
-                            {"ECUTIMEOUT", 'S', 0, 0},   {"ZKK", 'S', 0, 0},
-                            {"LCK", 'S', 0, 0},          {"QJK", 'S', 0, 0},
-                            {"KRK", 'S', 0, 0},          {"CARDSECTION1", 'S', 0, 0},
-                            {"CARDSECTION2", 'S', 0, 0}, {"CARDSECTION3", 'S', 0, 103},
-                            {"KEYFLAG", 'S', 0, 0},      {"KEYSTR", 'T', 12, 0},
-                            {"ZKKRECORD", 'S', 0, 0},    {"LCKRECORD", 'S', 0, 0},
-                            {"QJKRECORD", 'S', 0, 0},    {"BMKRECORD", 'S', 0, 0},
-                            {"ZYKRECORD", 'S', 0, 0},    {"KRKRECORD", 'S', 0, 105},
-                            {"OLDKEYSTR", 'T', 12, 117}, {"AUTHCARDS", 'S', 0, 117}}};
+    t << Table{"LockPara", {{"ZXKFLAG", 'S', 0, 0},       {"HYKFLAG", 'S', 0, 0},
+                            {"ZZKFLAG", 'S', 0, 0},       {"SJKFLAG", 'S', 0, 0},
+                            {"HANDLERECORD", 'S', 0, 0},  {"QJKZXZKK", 'S', 0, 0},
+                            {"LCKZXZKK", 'S', 0, 0},      {"BMKZXZKK", 'S', 0, 0},
+                            {"LOCKTIMEOUT", 'S', 0, 0},   {"READTIME", 'S', 0, 0},
+                            {"MOTORTIME", 'S', 0, 0},     {"NOSOUND", 'S', 0, 0},
+                            {"ECUTIMEOUT", 'S', 0, 0},    {"ZKK", 'S', 0, 0},
+                            {"LCK", 'S', 0, 0},           {"QJK", 'S', 0, 0},
+                            {"KRK", 'S', 0, 0},           {"CARDSECTION1", 'S', 0, 0},
+                            {"CARDSECTION2", 'S', 0, 0},  {"CARDSECTION3", 'S', 0, 103},
+                            {"KEYFLAG", 'S', 0, 0},       {"KEYSTR", 'T', 12, 0},
+                            {"ZKKRECORD", 'S', 0, 0},     {"LCKRECORD", 'S', 0, 0},
+                            {"QJKRECORD", 'S', 0, 0},     {"BMKRECORD", 'S', 0, 0},
+                            {"ZYKRECORD", 'S', 0, 0},     {"KRKRECORD", 'S', 0, 105},
+                            {"OLDKEYSTR", 'T', 12, 117},  {"AUTHCARDS", 'S', 0, 117},
+                            {"CARDSECRET", 'T', 64, 118}, {"OLDCARDROOT", 'T', 64, 118},
+                            {"OLDKEYEND", 'D', 0, 118}}};
     t << Table{"HostPort",
                {{"HOSTNAME", 'C', 64, 0}, {"PORT", 'I', 0, 0}, {"READERTYPE", 'I', 0, 0}},
                0,
@@ -726,6 +728,13 @@ QStringList Schema::LadderStep(bool pg, int below)
         // off for a hotel whose cards predate them, until it turns it on.
         return {addColumn(pg, "LockPara", "OLDKEYSTR"), addColumn(pg, "LockPara", "AUTHCARDS"),
                 QStringLiteral("UPDATE LockPara SET AUTHCARDS=0")};
+    case 118:
+        // The installation secret the card keys are derived from, what they were derived
+        // from before (the key, for the cards written so far) and until when those still
+        // count. The secret itself is drawn right after the ladder (EnsureDefaultRows) and
+        // bound as a parameter, never written into a statement's text.
+        return {addColumn(pg, "LockPara", "CARDSECRET"), addColumn(pg, "LockPara", "OLDCARDROOT"),
+                addColumn(pg, "LockPara", "OLDKEYEND")};
     case 115:
         return {addColumn(pg, "SysPara", "ThirdFlag"), addColumn(pg, "SysPara", "ThirdSector"),
                 addColumn(pg, "SysPara", "ThirdKey"), addColumn(pg, "SysPara", "ThirdKeyType"),

@@ -122,6 +122,14 @@ void CardEncoder::SetPreviousKey(const CardKeyBytes& key)
     m_cfg.previousKey = key.size() == 6 ? key : QByteArray();
 }
 
+void CardEncoder::SetCardSecret(const QByteArray& secret, const QByteArray& previousRoot, bool legacyCards)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cfg.secret = secret;
+    m_cfg.previousRoot = previousRoot;
+    m_cfg.legacyCards = legacyCards;
+}
+
 uint32_t CardEncoder::BeepLed(const QString&, int pattern, int)
 {
     say(tr("读卡器: %1").arg(beepText(pattern)));

@@ -34,6 +34,7 @@ public:
     void SetInitKey(int mifareFlag, int keyType, const CardKeyBytes& key) override;
     void SetThirdData(int flag, int sector, int keyType, const CardKeyBytes& key) override;
     void SetPreviousKey(const CardKeyBytes& key) override;
+    void SetCardSecret(const QByteArray& secret, const QByteArray& previousRoot, bool legacyCards) override;
     uint32_t BeepLed(const QString& port, int pattern, int reserved = 0) override;
     uint32_t BeepLed_OpenDevice(const QString& port, int model, int pattern, int reserved = 0) override;
 

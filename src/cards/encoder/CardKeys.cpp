@@ -47,14 +47,14 @@ QByteArray hkdf(const QByteArray& ikm, const QByteArray& salt, const QByteArray&
     return okm.left(length);
 }
 
-QByteArray sectorKey(const QByteArray& installationKey, uint32_t uid)
+QByteArray sectorKey(const QByteArray& root, uint32_t uid)
 {
-    return hkdf(installationKey, salt(), QByteArrayLiteral("sector key") + uidBytes(uid), 6);
+    return hkdf(root, salt(), QByteArrayLiteral("sector key") + uidBytes(uid), 6);
 }
 
-QByteArray lockKey(const QByteArray& installationKey)
+QByteArray lockKey(const QByteArray& root)
 {
-    return hkdf(installationKey, salt(), QByteArrayLiteral("lock key"), 32);
+    return hkdf(root, salt(), QByteArrayLiteral("lock key"), 32);
 }
 
 QByteArray recordMac(const QByteArray& lockKey, uint32_t uid, const QByteArray& record)
@@ -76,7 +76,7 @@ QByteArray randomInstallationKey()
     for (;;) {
         for (char& c : k)
             c = char(QRandomGenerator::system()->bounded(256));
-        if (!isFactoryKey(k) && k != QByteArray(6, '\0'))
+        if (!isPublicKey(k) && k != QByteArray(6, '\0'))
             return k;
     }
 }
@@ -84,6 +84,45 @@ QByteArray randomInstallationKey()
 bool isFactoryKey(const QByteArray& key)
 {
     return key == QByteArray(6, char(0xFF));
+}
+
+bool isPublicKey(const QByteArray& key)
+{
+    return isFactoryKey(key) || key == QByteArray::fromHex("A0A1A2A3A4A5") ||
+           key == QByteArray::fromHex("B0B1B2B3B4B5");
+}
+
+QByteArray randomSecret()
+{
+    quint32 words[SecretSize / 4];
+    QRandomGenerator::system()->generate(std::begin(words), std::end(words));
+    return QByteArray(reinterpret_cast<const char*>(words), SecretSize);
+}
+
+namespace {
+QByteArray hexOfLength(const QString& text, int bytes)
+{
+    const QString t = text.trimmed();
+    if (t.size() != 2 * bytes)
+        return QByteArray();
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f')))
+            return QByteArray();
+    }
+    return QByteArray::fromHex(t.toLatin1());
+}
+} // namespace
+
+QByteArray secretFromText(const QString& text)
+{
+    return hexOfLength(text, SecretSize);
+}
+
+QByteArray rootFromText(const QString& text)
+{
+    const QByteArray secret = secretFromText(text);
+    return secret.isEmpty() ? hexOfLength(text, 6) : secret;
 }
 
 } // namespace CardKeys

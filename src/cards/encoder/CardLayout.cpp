@@ -30,20 +30,25 @@ QList<KeyChoice> unique(const QList<KeyChoice>& all)
     return out;
 }
 
-// The keys a key sector of the card with this UID may carry: its own derived key, the
-// installation key itself (cards of the first layout), the same two of the previous
-// installation key, and the transport key of a blank card.
+// The keys a key sector of the card with this UID may carry, in the order they are offered:
+// the card's own keys derived from the current root and from the previous one; the
+// transport key of a blank card; and, only while cards of the first layout are taken, the
+// installation key itself and the previous one (the sector key of those cards). Neither the
+// secret nor a root is ever offered to a card; the key itself only after every derived key.
 QList<KeyChoice> readKeys(const CardConfig& cfg, uint32_t uid)
 {
     QList<KeyChoice> all;
-    for (const QByteArray& key : {cfg.key, cfg.previousKey}) {
-        if (key.size() != 6)
+    for (const QByteArray& root : {cfg.root(), cfg.usablePreviousRoot()}) {
+        if (root.isEmpty())
             continue;
-        const QByteArray own = CardKeys::sectorKey(key, uid);
-        all << KeyChoice{cfg.keyType, own} << KeyChoice{MifareCard::KeyA, own} << KeyChoice{cfg.keyType, key}
-            << KeyChoice{MifareCard::KeyA, key};
+        const QByteArray own = CardKeys::sectorKey(root, uid);
+        all << KeyChoice{cfg.keyType, own} << KeyChoice{MifareCard::KeyA, own};
     }
     all << KeyChoice{MifareCard::KeyA, MifareCard::factoryKey()};
+    if (cfg.legacyCards)
+        for (const QByteArray& key : {cfg.key, cfg.previousKey})
+            if (key.size() == 6)
+                all << KeyChoice{cfg.keyType, key} << KeyChoice{MifareCard::KeyA, key};
     return unique(all);
 }
 
@@ -226,10 +231,25 @@ bool CardConfig::sectionsValid() const
 
 QList<QByteArray> CardConfig::lockKeys() const
 {
-    QList<QByteArray> keys{CardKeys::lockKey(key)};
-    if (previousKey.size() == 6 && previousKey != key)
-        keys << CardKeys::lockKey(previousKey);
+    QList<QByteArray> keys{CardKeys::lockKey(root())};
+    const QByteArray previous = usablePreviousRoot();
+    if (!previous.isEmpty() && previous != root())
+        keys << CardKeys::lockKey(previous);
     return keys;
+}
+
+QByteArray CardConfig::root() const
+{
+    return secret.size() == CardKeys::SecretSize ? secret : key;
+}
+
+QByteArray CardConfig::usablePreviousRoot() const
+{
+    if (previousRoot.size() == CardKeys::SecretSize)
+        return previousRoot;
+    if (previousRoot.size() == 6 && !CardKeys::isPublicKey(previousRoot))
+        return previousRoot;
+    return QByteArray();
 }
 
 bool CardConfig::thirdSectorUsable() const
@@ -377,14 +397,14 @@ QByteArray emptyRecord(const CardConfig& cfg)
 
 QByteArray sectorKey(const CardConfig& cfg, uint32_t uid)
 {
-    return CardKeys::sectorKey(cfg.key, uid);
+    return CardKeys::sectorKey(cfg.root(), uid);
 }
 
 void seal(QByteArray* record, const CardConfig& cfg, uint32_t uid)
 {
     QByteArray& r = *record;
     r[3] = char(Version);
-    const QByteArray mac = CardKeys::recordMac(CardKeys::lockKey(cfg.key), uid, r);
+    const QByteArray mac = CardKeys::recordMac(CardKeys::lockKey(cfg.root()), uid, r);
     for (int i = 0; i < CardKeys::MacSize; ++i)
         r[MacOffsets[i]] = mac[i];
     r[CheckOffset] = char(checkByte(r));

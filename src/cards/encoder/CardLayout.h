@@ -25,9 +25,20 @@ struct CardConfig
     int thirdSector = 10;
     uint8_t thirdKeyType = MifareCard::KeyA;
     QByteArray thirdKey = MifareCard::factoryKey();
-    // The installation key before its last change (empty: none): cards written under it
-    // still read, and get the new keys on their next write.
+    // The installation key before its last change (empty: none): cards of the first layout
+    // written under it still read, and get the new keys on their next write.
     QByteArray previousKey;
+    // The installation secret (32 bytes) the keys of authenticated cards are derived from.
+    // Empty: they are derived from the key itself (tools and tests without a database; the
+    // program always sets a secret).
+    QByteArray secret;
+    // What the keys of authenticated cards were derived from before the last change: the
+    // previous secret, or the six-byte key of a hotel from before the secret (empty: none).
+    // A public key here counts as none: codes made under it prove nothing.
+    QByteArray previousRoot;
+    // Whether cards of the first layout are still taken: only then is the key itself ever
+    // offered to a card, and only after the card's derived keys and the transport key.
+    bool legacyCards = true;
     int lockMode = 0;
     int guestAddress = 20;
 
@@ -37,6 +48,10 @@ struct CardConfig
     // The lock keys a card record of this installation may be authenticated with: that of
     // the key, then that of the previous key.
     QList<QByteArray> lockKeys() const;
+    // What the current keys of authenticated cards are derived from: the secret, or the key.
+    QByteArray root() const;
+    // The previous root, when it may still be used (not empty, not a public key).
+    QByteArray usablePreviousRoot() const;
 };
 
 // A key card as read back from the card record.

@@ -63,6 +63,16 @@ public:
     // The installation key before its last change (empty: none): cards written under it
     // are still read, and written with the current key.
     virtual void SetPreviousKey(const CardKeyBytes& key) { Q_UNUSED(key); }
+    // The installation secret the keys of authenticated cards are derived from, what they
+    // were derived from before its last change (empty: none) and whether cards of the first
+    // layout are still taken (only then is the installation key itself offered to a card).
+    // Never logged.
+    virtual void SetCardSecret(const QByteArray& secret, const QByteArray& previousRoot, bool legacyCards)
+    {
+        Q_UNUSED(secret);
+        Q_UNUSED(previousRoot);
+        Q_UNUSED(legacyCards);
+    }
 
     // --- card presence and feedback ---
     virtual uint32_t StartSCard(const QString& port, int model) = 0;

@@ -118,6 +118,8 @@ const char* reasonKey(LockModel::Reason r)
         return "not-authentic";
     case R::EraseOutOfRange:
         return "erase-out-of-range";
+    case R::ReplayedSetting:
+        return "replayed";
     }
     return "none";
 }
@@ -174,13 +176,19 @@ QString LockModel::reasonText(Reason r)
         return QStringLiteral("card not authentic");
     case Reason::EraseOutOfRange:
         return QStringLiteral("erase number beyond any the register has issued");
+    case Reason::ReplayedSetting:
+        return QStringLiteral("replayed setting card");
     }
     return QString();
 }
 
 uint16_t LockModel::eraseCeiling(const QDate& lockDay)
 {
-    return uint16_t(qMin(0xFFFF, int(CardLayout::dateStamp(lockDay)) + EraseHeadroom));
+    const QDate last = lockDay.addDays(EraseHeadroomDays);
+    // a stamp holds 7 bits of year: past 2127 there is no higher one
+    if (!last.isValid() || last.year() - 2000 >= 128)
+        return 0xFFFF;
+    return CardLayout::dateStamp(last);
 }
 
 LockModel::LockModel(const LockConfig& cfg) : m_cfg(cfg) {}
@@ -420,7 +428,9 @@ LockModel::presentWithFlag(MifareCard* card, const QDateTime& presented,
                 d.cardType = 15;
                 const uint32_t rc = collect(card, presented);
                 d.set = rc == Success;
-                d.reason = d.set ? Reason::None : Reason::Unreadable;
+                d.reason = d.set                ? Reason::None
+                           : rc == NotAuthentic ? Reason::NotAuthentic
+                                                : Reason::Unreadable;
                 QList<QByteArray> records;
                 CardRecords::readDataCard(CardRecords::imageReader(*card), m_cfg.card.section1, nullptr,
                                           &records);
@@ -431,6 +441,8 @@ LockModel::presentWithFlag(MifareCard* card, const QDateTime& presented,
         }
     }
     const Decision d = check(*card, at, &c);
+    if (c.authentic && c.start.isValid())
+        noteSeen(c.start);
     m_floorCardLast = d.open && d.cardType == 5 && m_cfg.kind == LockConfig::RoomLock;
     Attempt a;
     a.at = at;
@@ -515,10 +527,12 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
         if (m_set.enrolled && c.eraseNo < m_set.systemEraseNo)
             return refuse(Reason::OlderSystemCard);
         const bool clear = (c.bedByte & 0x0F) == 1;
-        if (clear) { // everything the lock holds, but its clock
-            const qint64 clock = m_set.clockOffset;
+        if (clear) { // everything the lock holds, but its clock and what it has seen
+            const Settings kept = m_set;
             m_set = Settings();
-            m_set.clockOffset = clock;
+            m_set.clockOffset = kept.clockOffset;
+            m_set.sawAuthenticSystem = kept.sawAuthenticSystem;
+            m_set.newestSeen = kept.newestSeen;
             m_seen.clear();
             m_log.clear();
             m_collected = 0;
@@ -527,6 +541,7 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
         }
         m_set.enrolled = true;
         m_set.authenticatedOnly = (uint8_t(A[7]) & 0x01) != 0;
+        m_set.sawAuthenticSystem = m_set.sawAuthenticSystem || c.authentic;
         m_set.systemEraseNo = c.eraseNo;
         m_set.system = A.left(7);
         m_codes = codes;
@@ -540,7 +555,10 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
         const QDateTime t = clockOf(A);
         if (uint8_t(A[0]) != 1 || !t.isValid())
             return refuse(Reason::BadPayload);
+        if (staleClock(t, at))
+            return refuse(Reason::ReplayedSetting);
         m_set.clockOffset = presented.secsTo(t);
+        noteSeen(t);
         a.at = t;
         return done(QStringLiteral("clock set to %1").arg(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     }
@@ -553,6 +571,8 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
                                : tab == 1 && uint8_t(B[4]) == m_cfg.byteId && uint8_t(B[5]) == m_cfg.bitId;
         if (!mine)
             return refuse(Reason::NotThisLock);
+        if (uint8_t(A[0]) == 1 && staleClock(t, at))
+            return refuse(Reason::ReplayedSetting);
         m_set.openTime = CardLayout::u16(B, 8);
         m_set.autoOpenTime = CardLayout::u16(B, 10);
         if (!room)
@@ -561,6 +581,7 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
                            .arg(rangeText(m_set.openTime), rangeText(m_set.autoOpenTime));
         if (uint8_t(A[0]) == 1) {
             m_set.clockOffset = presented.secsTo(t);
+            noteSeen(t);
             a.at = t;
             what +=
                 QStringLiteral("; clock set to %1").arg(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -772,14 +793,33 @@ QByteArray LockModel::cardHeldRecord(const QDateTime& at, int flag) const
     return r;
 }
 
+// A clock that would take the lock back by more than the tolerance is stale unless it is
+// newer than every moment the lock has seen: a clock card held again days later, or one
+// made before cards the lock has since read, cannot make an expired card open again. A lock
+// whose clock ran ahead is set right by a clock card newer than anything it has seen.
+bool LockModel::staleClock(const QDateTime& t, const QDateTime& lockNow) const
+{
+    return t.secsTo(lockNow) > ClockToleranceSecs && m_set.newestSeen.isValid() && t <= m_set.newestSeen;
+}
+
+void LockModel::noteSeen(const QDateTime& t)
+{
+    if (!m_set.newestSeen.isValid() || t > m_set.newestSeen)
+        m_set.newestSeen = t;
+}
+
 uint32_t LockModel::collect(MifareCard* card, const QDateTime& now)
 {
     CardContent c;
     const uint32_t rc = CardLayout::readCard(*card, m_cfg.card, &c);
     if (rc != Success)
         return rc;
-    if (c.nibble() != CardLayout::DataCardNibble || m_cfg.cardCodes.value(c.nibble()) != c.cardCode)
+    // The data card's code as the lock goes by it (its system card's once enrolled), and a
+    // record that verifies: a forged data card takes no log and marks nothing collected.
+    if (c.nibble() != CardLayout::DataCardNibble || cardTypeOf(c.nibble(), c.cardCode) != 15)
         return CardRecords::NoRecords + 1; // "not a data card"
+    if (!c.authentic)
+        return NotAuthentic;
     const Handover h = handOver(now, (c.bedByte >> 4) == 1);
     if (!CardRecords::writeDataCard(card, m_cfg.card.section1, h.info, h.records))
         return WriteFailed;
@@ -840,6 +880,8 @@ QJsonObject LockModel::saveState() const
         {"autoOpenTime", int(m_set.autoOpenTime)},
         {"detectFire", m_set.detectFire},
         {"authenticatedOnly", m_set.authenticatedOnly},
+        {"sawAuthenticSystem", m_set.sawAuthenticSystem},
+        {"newestSeen", m_set.newestSeen.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
         {"floorCardLast", m_floorCardLast}};
     return QJsonObject{{"settings", settings},
                        {"seen", seen},
@@ -868,7 +910,7 @@ void LockModel::loadState(const QJsonObject& o)
         a.flag = e.value("flag").toInt() & 0xFF;
         a.record = e.value("record").toBool();
         a.what = e.value("what").toString();
-        for (int r = int(Reason::None); r <= int(Reason::EraseOutOfRange); ++r)
+        for (int r = int(Reason::None); r <= int(Reason::ReplayedSetting); ++r)
             if (e.value("reason").toString() == QLatin1String(reasonKey(Reason(r))))
                 a.reason = Reason(r);
         if (a.at.isValid())
@@ -903,6 +945,9 @@ void LockModel::loadState(const QJsonObject& o)
     m_set.autoOpenTime = uint16_t(set.value("autoOpenTime").toInt());
     m_set.detectFire = set.value("detectFire").toInt();
     m_set.authenticatedOnly = set.value("authenticatedOnly").toBool();
+    m_set.sawAuthenticSystem = set.value("sawAuthenticSystem").toBool();
+    m_set.newestSeen =
+        QDateTime::fromString(set.value("newestSeen").toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     m_floorCardLast = set.value("floorCardLast").toBool();
     m_deadlocked = o.value("deadlocked").toBool();
     m_normallyOpen = o.value("normallyOpen").toBool();

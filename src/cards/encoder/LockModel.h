@@ -70,12 +70,17 @@ public:
         ReplacedByNewer,   // a backup card that started before a card that opened here since
         NotAuthentic,      // its code does not verify, or it has none and the lock wants one
         EraseOutOfRange,   // an erase number no card of the register can carry yet
+        ReplayedSetting,   // a setting card that would take the lock back (a stale clock)
     };
-    // How far above the date stamp of the lock's day a card may raise an erase counter:
-    // the register hands out at least the day's stamp and one more per new card of a slot
-    // on the same day, so only a slot re-issued this many times more than once a day gets
-    // there.
-    static constexpr int EraseHeadroom = 64;
+    // How far back a clock card may move the lock's clock when it is not newer than every
+    // moment the lock has seen (a clock drifts; a replayed card is days old).
+    static constexpr int ClockToleranceSecs = 30 * 60;
+    // How many days beyond the lock's day an erase number may reach: the ceiling is the date
+    // stamp of the lock's day plus this many days (counted in days, so a card issued on
+    // 1 January still opens at a lock whose clock says 31 December). The register hands out
+    // at least the day's stamp and one more per new card of a slot on the same day, so only a
+    // slot re-issued about this many times more than once a day gets there.
+    static constexpr int EraseHeadroomDays = 64;
     static uint16_t eraseCeiling(const QDate& lockDay);
     // Lock events in the log besides card attempts.
     enum Event
@@ -167,18 +172,28 @@ public:
         uint16_t openTime = 0, autoOpenTime = 0;
         int detectFire = 0;             // passage: detect flag + fire flag x 16
         bool authenticatedOnly = false; // from the system card (block A byte 7 bit 0)
+        // Set for good by the first system card with a verified code: from then on the lock
+        // takes no card without a code, setting cards included; clearing keeps it.
+        bool sawAuthenticSystem = false;
+        // The newest moment the lock has seen: the clocks it was set to and the starts of
+        // the authenticated cards held to it. A clock before it by more than the tolerance is
+        // a replayed or stale clock card.
+        QDateTime newestSeen;
     };
     // Whether the lock refuses cards without an authentication code.
     bool authenticatedOnly() const
     {
-        return m_set.enrolled ? m_set.authenticatedOnly : m_cfg.authenticatedOnly;
+        return m_set.sawAuthenticSystem ||
+               (m_set.enrolled ? m_set.authenticatedOnly : m_cfg.authenticatedOnly);
     }
     const Settings& settings() const { return m_set; }
     // The lock's own clock at the moment `at` of the world.
     QDateTime lockTime(const QDateTime& at) const { return at.addSecs(m_set.clockOffset); }
 
-    // Hands the log to a data card: 0, or 0xFFFF1001 when the card is not a data card of this
-    // installation, or the card's read error. A data card whose bed byte has bit 4 set gets
+    // Hands the log to a data card: 0, or 0xFFFF1001 when the card is not a data card with
+    // the code the lock goes by, NotAuthentic when its record carries no code that verifies
+    // (a data card of the first layout included), or the card's read error; the log then stays
+    // uncollected. A data card whose bed byte has bit 4 set gets
     // the whole log, otherwise only the openings since the last collection.
     uint32_t collect(MifareCard* card, const QDateTime& now);
     // What a collector (a data card, the handheld programmer) takes: the information block
@@ -213,6 +228,8 @@ private:
     // A setting card read as `c` (its type named by the card code): applied or refused.
     Decision applySetting(MifareCard* card, const CardContent& c, int type, const QDateTime& at);
     void append(const Attempt& a);
+    bool staleClock(const QDateTime& t, const QDateTime& lockNow) const;
+    void noteSeen(const QDateTime& t);
     // Raises a counter, never above the ceiling of the lock's day.
     void remember(int family, int zone, int slot, uint16_t eraseNo, const QDate& lockDay);
 

@@ -3,6 +3,8 @@
 #include "LockConfigLoader.h"
 #include "cards/CardErrors.h"
 #include "cards/TF_CardParameter.h"
+#include "cards/encoder/CardKeys.h"
+#include "cards/encoder/CardStore.h"
 #include "cards/encoder/EncoderDevice.h"
 #include "cards/encoder/PcscEncoder.h"
 #include "common/HomeFolder.h"
@@ -149,18 +151,23 @@ private slots:
         QCOMPARE(rig->main.changes(Msg::ParametersSaved), QList<qint64>{0});
     }
 
-    // While the factory key is in use the window says so and offers a random key; the cards
-    // written before stay readable (the old key is kept as the previous one).
+    // While a public key (the factory key or a preset one) is in use the window says so and
+    // offers a random key; the cards written before stay readable (the old key is kept as the
+    // previous one).
     void factoryKeyWarning_data()
     {
+        QTest::addColumn<QString>("publicKey");
         QTest::addColumn<bool>("answer");
-        QTest::newRow("changed") << true;
-        QTest::newRow("declined") << false;
+        QTest::newRow("factory key, changed") << "FFFFFFFFFFFF" << true;
+        QTest::newRow("factory key, declined") << "FFFFFFFFFFFF" << false;
+        QTest::newRow("preset key A, changed") << "A0A1A2A3A4A5" << true;
+        QTest::newRow("preset key B, declined") << "B0B1B2B3B4B5" << false;
     }
     void factoryKeyWarning()
     {
+        QFETCH(QString, publicKey);
         QFETCH(bool, answer);
-        QVERIFY(MYDATA->ExecSql("UPDATE LockPara SET KEYSTR='FFFFFFFFFFFF',OLDKEYSTR=NULL"));
+        QVERIFY(MYDATA->ExecSql("UPDATE LockPara SET KEYSTR=?,OLDKEYSTR=NULL", {publicKey}));
         QVERIFY(addCard(9, 1)); // cards in circulation: the key field is locked, the offer is not
         QVERIFY(LoadParameters());
         const uint32_t uid = rig->enc->putNewBlankCard();
@@ -171,31 +178,91 @@ private slots:
                  EncoderResult::Success);
         TF_CardParameter dlg;
         dlg.show();
-        QCOMPARE(child<QComboBox>(&dlg, "cb_key")->currentText(), QStringLiteral("FFFFFFFFFFFF"));
+        QCOMPARE(child<QComboBox>(&dlg, "cb_key")->currentText(), publicKey);
         QVERIFY(!child<QComboBox>(&dlg, "cb_key")->isEnabled());
         QVERIFY(child<QLabel>(&dlg, "lb_keywarning")->isVisible());
         MsgBox::setNextAnswer(answer ? QMessageBox::Yes : QMessageBox::No);
         child<QPushButton>(&dlg, "B_NEWKEY")->click();
         const QString key = MYDATA->Scalar("SELECT KEYSTR FROM LockPara").toString().trimmed();
         if (!answer) {
-            QCOMPARE(key, QStringLiteral("FFFFFFFFFFFF"));
+            QCOMPARE(key, publicKey);
             QVERIFY(child<QLabel>(&dlg, "lb_keywarning")->isVisible());
             return;
         }
-        QVERIFY(key != QStringLiteral("FFFFFFFFFFFF"));
-        QCOMPARE(MYDATA->Scalar("SELECT OLDKEYSTR FROM LockPara").toString(), QStringLiteral("FFFFFFFFFFFF"));
+        QVERIFY(key != publicKey);
+        QCOMPARE(MYDATA->Scalar("SELECT OLDKEYSTR FROM LockPara").toString(), publicKey);
         QCOMPARE(MsgBox::lastText(), QStringLiteral("已更换为随机密码。"));
         QVERIFY(!child<QLabel>(&dlg, "lb_keywarning")->isVisible());
         QCOMPARE(child<QComboBox>(&dlg, "cb_key")->currentText(), QString());
         QCOMPARE(rig->enc->config().key, QByteArray::fromHex(key.toLatin1()));
-        QCOMPARE(rig->enc->config().previousKey, QByteArray(6, char(0xFF)));
+        QCOMPARE(rig->enc->config().previousKey, QByteArray::fromHex(publicKey.toLatin1()));
         // The card of the old key still reads, and a reload keeps both keys.
         QVERIFY(rig->enc->putCard(uid));
         QByteArray kd;
         QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::Success);
         QVERIFY(LoadParameters());
-        QCOMPARE(PreviousCardKey, QByteArray(6, char(0xFF)));
+        QCOMPARE(PreviousCardKey, QByteArray::fromHex(publicKey.toLatin1()));
         QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::Success);
+    }
+
+    // A database from before the secret draws one at its first start; the cards written until
+    // then (keys derived from the installation key) read until the previous key's end, and
+    // are foreign after it.
+    void secretDrawnOnUpgrade()
+    {
+        const QString key = QStringLiteral("5E1F0A2B3C4D");
+        QVERIFY(MYDATA->ExecSql(
+            "UPDATE LockPara SET KEYSTR=?,CARDSECRET=NULL,OLDCARDROOT=NULL,OLDKEYEND=NULL", {key}));
+        Clock::setNow(Fx::at("2026-05-01 10:00"));
+        QVERIFY(!LoadParameters()); // no secret: no card is read or written
+        QVERIFY(ParametersErrorText().contains(QStringLiteral("LockPara.CARDSECRET")));
+        QVERIFY(EnsureDefaultRows());
+        QVERIFY(LoadParameters());
+        const QString secret = MYDATA->Scalar("SELECT CARDSECRET FROM LockPara").toString();
+        QCOMPARE(CardSecret.size(), CardKeys::SecretSize);
+        QCOMPARE(CardSecret, CardKeys::secretFromText(secret));
+        QCOMPARE(PreviousCardRoot, QByteArray::fromHex(key.toLatin1()));
+        QCOMPARE(PreviousKeyEnd, Fx::at("2026-05-31 10:00"));
+        QVERIFY(EnsureDefaultRows()); // the next start draws no other
+        QCOMPARE(MYDATA->Scalar("SELECT CARDSECRET FROM LockPara").toString(), secret);
+
+        CardConfig before = rig->enc->config();
+        before.secret.clear();
+        before.previousRoot.clear();
+        before.key = QByteArray::fromHex(key.toLatin1());
+        MifareCard card = MifareCard::blank(0x0A0B0C0D);
+        QCOMPARE(CardLayout::writeCard(
+                     &card, before,
+                     Fx::guest(7, {101}, Fx::at("2026-05-01 14:00"), Fx::at("2026-05-03 12:00")), true),
+                 EncoderResult::Success);
+        QVERIFY(CardStore(rig->enc->store().home()).save(card));
+        QVERIFY(rig->enc->putCard(card.uid()));
+        QByteArray kd;
+        uint32_t id = 0;
+        QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::Success);
+        Clock::setNow(Fx::at("2026-05-31 10:01"));
+        QVERIFY(LoadParameters());
+        QVERIFY(PreviousCardRoot.isEmpty());
+        QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::OtherSystem);
+        Clock::reset();
+    }
+
+    // A damaged secret stops the start with the setting named; nothing falls back to a key.
+    void damagedSecret_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("31 bytes") << QString(62, QLatin1Char('A'));
+        QTest::newRow("not hex") << QString(63, QLatin1Char('A')) + QLatin1Char('G');
+        QTest::newRow("a six-byte key") << QStringLiteral("3C5A917E02B4");
+    }
+    void damagedSecret()
+    {
+        QFETCH(QString, stored);
+        QVERIFY(MYDATA->ExecSql("UPDATE LockPara SET CARDSECRET=?", {stored}));
+        QVERIFY(EnsureDefaultRows()); // a damaged secret is not replaced by a new one
+        QCOMPARE(MYDATA->Scalar("SELECT CARDSECRET FROM LockPara").toString(), stored);
+        QVERIFY(!LoadParameters());
+        QVERIFY(ParametersErrorText().contains(QStringLiteral("LockPara.CARDSECRET")));
     }
 
     void authenticatedCardsOnly()

@@ -3,7 +3,9 @@
 // encoder; cards of the first layout and of the previous installation key.
 #include "CardFixtures.h"
 #include "CardForge.h"
+#include "cards/encoder/CardIo.h"
 #include "cards/encoder/CardKeys.h"
+#include "cards/encoder/CardRecords.h"
 #include "cards/encoder/LockModel.h"
 #include "cards/encoder/VirtualEncoder.h"
 
@@ -16,17 +18,45 @@ Q_DECLARE_METATYPE(LockModel::Reason)
 namespace {
 const QByteArray kKey = QByteArray::fromHex("3C5A917E02B4");
 const QByteArray kOldKey = QByteArray::fromHex("FFFFFFFFFFFF");
+const QByteArray kSecret =
+    QByteArray::fromHex("5B0E7C19A4D2F3368C71E0B94A5D26F8C3E1077A9B64D52E18F0C3A7B2954E6D");
 const QDateTime kStart = Fx::at("2026-05-01 14:00");
 const QDateTime kEnd = Fx::at("2026-05-03 12:00");
 const QDateTime kAt = Fx::at("2026-05-02 10:00");
 constexpr uint32_t kUid = 0x0A0B0C0D, kOther = 0x11223344;
 
-CardConfig installation(const QByteArray& key = kKey)
+// The installation whose card keys come from `root`: a secret (32 bytes; the key is kKey), or
+// a six-byte key of a hotel from before the secret.
+CardConfig installation(const QByteArray& root = kSecret)
 {
     CardConfig c = Fx::config();
-    c.key = key;
+    c.key = root.size() == 6 ? root : kKey;
+    c.secret = root.size() == 6 ? QByteArray() : root;
     return c;
 }
+
+// Block access that hands every authentication to a card image, or refuses it as an emulator
+// that only wants to hear the keys would, and writes down every key offered.
+class RecordingIo : public CardIo
+{
+public:
+    RecordingIo(const MifareCard& card, bool refuseAll) : m_io(card), m_refuseAll(refuseAll) {}
+    QList<QByteArray> offered;
+
+    Result authenticate(int sector, uint8_t keyType, const QByteArray& key) override
+    {
+        offered << key;
+        return m_refuseAll ? Refused : m_io.authenticate(sector, keyType, key);
+    }
+    Result readBlock(int block, QByteArray* data) override { return m_io.readBlock(block, data); }
+    Result writeBlock(int block, const QByteArray& data) override { return m_io.writeBlock(block, data); }
+    uint32_t lostCode() const override { return 0; }
+    uint32_t uid() const override { return m_io.uid(); }
+
+private:
+    MifareCardIo m_io;
+    bool m_refuseAll;
+};
 
 LockConfig lockConfig(uint16_t lockId, bool authenticatedOnly = true)
 {
@@ -79,6 +109,35 @@ MifareCard legacy(uint32_t uid, const Encoder::IssueArgs& a = guest101())
     return c;
 }
 
+// A system card with the codes the fixtures' locks go by (guest cards 0x1234, the others
+// 0x1000 + type); `only`: "authenticated cards only".
+Encoder::IssueArgs systemCard(bool only, bool clearing = false, uint16_t eraseNo = 100)
+{
+    Encoder::IssueArgs sys = Fx::card(1, 1, 0x0101, QDateTime(), QDateTime(), 1, eraseNo);
+    for (int t = 2; t <= 18; ++t)
+        CardLayout::put16(&sys.blockB, 2 * (t - 2), uint16_t(t == 9 ? 0x1234 : 0x1000 + t));
+    sys.blockA[7] = char(only ? 1 : 0);
+    sys.bedByte = clearing ? 1 : 0;
+    return sys;
+}
+
+// A clock card set to `t`.
+Encoder::IssueArgs clockCard(const QDateTime& t)
+{
+    const auto bcd = [](int v) { return char(((v / 10) << 4) | (v % 10)); };
+    Encoder::IssueArgs a = Fx::card(11, 711, 0x100B, QDateTime(), QDateTime());
+    const char A[8] = {1,
+                       bcd(t.time().second()),
+                       bcd(t.time().minute()),
+                       bcd(t.time().hour()),
+                       bcd(t.date().day()),
+                       char(t.date().dayOfWeek() % 7),
+                       bcd(t.date().month()),
+                       bcd(t.date().year() - 2000)};
+    a.blockA.replace(0, 8, QByteArray(A, 8));
+    return a;
+}
+
 LockModel::Decision present(LockModel& lock, MifareCard card)
 {
     return lock.present(&card, kAt);
@@ -96,8 +155,18 @@ private slots:
     void cloneAtTheEncoder_data();
     void cloneAtTheEncoder();
     void legacyCards();
+    void previousKey_data();
     void previousKey();
+    void keysOnTheAir_data();
+    void keysOnTheAir();
+    void collection_data();
+    void collection();
+    void noDowngrade();
+    void staleClockCards_data();
+    void staleClockCards();
     void eraseCeiling();
+    void eraseCeilingInDays_data();
+    void eraseCeilingInDays();
     void systemCardSetsAuthenticatedOnly();
 
 private:
@@ -120,7 +189,30 @@ void TestCardKeys::derivation()
     QVERIFY(k != kKey);
     QCOMPARE(CardKeys::lockKey(kKey).size(), 32);
     QVERIFY(CardKeys::randomInstallationKey() != CardKeys::randomInstallationKey());
-    QVERIFY(!CardKeys::isFactoryKey(CardKeys::randomInstallationKey()));
+    QVERIFY(!CardKeys::isPublicKey(CardKeys::randomInstallationKey()));
+    // The secret: 32 bytes of the system's generator; its keys are not those of the key.
+    const QByteArray secret = CardKeys::randomSecret();
+    QCOMPARE(secret.size(), CardKeys::SecretSize);
+    QVERIFY(secret != CardKeys::randomSecret());
+    QVERIFY(CardKeys::sectorKey(kSecret, kUid) != k);
+    QVERIFY(CardKeys::lockKey(kSecret) != CardKeys::lockKey(kKey));
+    QVERIFY(CardKeys::sectorKey(kSecret, kUid) != CardKeys::lockKey(kSecret).left(6));
+    for (const char* hex : {"FFFFFFFFFFFF", "A0A1A2A3A4A5", "B0B1B2B3B4B5"})
+        QVERIFY(CardKeys::isPublicKey(QByteArray::fromHex(hex)));
+    QVERIFY(!CardKeys::isPublicKey(kKey));
+    // Stored texts: exactly 64 hex digits for a secret, 12 for a key as a previous root.
+    QCOMPARE(CardKeys::secretFromText(QString::fromLatin1(kSecret.toHex())), kSecret);
+    QCOMPARE(
+        CardKeys::secretFromText(QStringLiteral(" %1 ").arg(QString::fromLatin1(kSecret.toHex().toUpper()))),
+        kSecret);
+    for (const QString& bad : {QString(), QString::fromLatin1(kSecret.toHex().left(62)),
+                               QString::fromLatin1(kSecret.toHex()).replace(0, 1, QStringLiteral("G")),
+                               QString::fromLatin1(kSecret.toHex()).replace(0, 1, QStringLiteral("\u0663")),
+                               QStringLiteral("3C5A917E02B4")})
+        QVERIFY2(CardKeys::secretFromText(bad).isEmpty(), qPrintable(bad));
+    QCOMPARE(CardKeys::rootFromText(QStringLiteral("3C5A917E02B4")), kKey);
+    QCOMPARE(CardKeys::rootFromText(QString::fromLatin1(kSecret.toHex())), kSecret);
+    QVERIFY(CardKeys::rootFromText(QStringLiteral("3C5A917E02")).isEmpty());
 }
 
 void TestCardKeys::forgeries_data()
@@ -181,9 +273,13 @@ void TestCardKeys::forgeries()
 void TestCardKeys::otherInstallation()
 {
     LockModel room(lockConfig(101));
-    // Another hotel's key, the same identity and layout.
+    // Another hotel's secret, or a key, the same identity and layout.
+    QCOMPARE(present(room, issued(kUid, installation(CardKeys::randomSecret()))).reason, R::OtherSystem);
     QCOMPARE(present(room, issued(kUid, installation(QByteArray::fromHex("0102030405FF")))).reason,
              R::OtherSystem);
+    // The installation's own key without its secret: the keys a reader could have heard
+    // from a card of the first layout make no card of layout 2.
+    QCOMPARE(present(room, issued(kUid, installation(kKey))).reason, R::OtherSystem);
     // Another installation on the factory key: its sector keys open nothing of ours.
     QCOMPARE(present(room, issued(kUid, installation(kOldKey))).reason, R::OtherSystem);
 }
@@ -259,20 +355,50 @@ void TestCardKeys::legacyCards()
     QCOMPARE(now.image(), MifareCard::blank(kUid).image());
 }
 
-// After the installation key changed: cards written under the previous key still read and
-// open, and get the new keys on their next write.
+// After the secret changed, or a hotel from before the secret drew one: cards written under
+// the previous root still read and open, and get the new keys on their next write. A public
+// key as previous root is none: codes made under it prove nothing.
+void TestCardKeys::previousKey_data()
+{
+    QTest::addColumn<QByteArray>("previousRoot");
+    QTest::addColumn<bool>("counts");
+    const QByteArray oldSecret =
+        QByteArray::fromHex("0F1E2D3C4B5A69788796A5B4C3D2E1F00F1E2D3C4B5A69788796A5B4C3D2E1F0");
+    QTest::newRow("previous secret") << oldSecret << true;
+    QTest::newRow("the key of a hotel from before the secret") << QByteArray::fromHex("5E1F0A2B3C4D") << true;
+    QTest::newRow("factory key") << kOldKey << false;
+    QTest::newRow("preset key A") << QByteArray::fromHex("A0A1A2A3A4A5") << false;
+    QTest::newRow("preset key B") << QByteArray::fromHex("B0B1B2B3B4B5") << false;
+}
+
 void TestCardKeys::previousKey()
 {
-    const MifareCard old = issued(kUid, installation(kOldKey));
+    QFETCH(QByteArray, previousRoot);
+    QFETCH(bool, counts);
+    const MifareCard old = issued(kUid, installation(previousRoot));
     CardConfig now = installation();
     QCOMPARE(CardLayout::readCard(old, now, nullptr), EncoderResult::OtherSystem);
-    now.previousKey = kOldKey;
-    CardContent c;
-    QCOMPARE(CardLayout::readCard(old, now, &c), EncoderResult::Success);
-    QVERIFY(c.authentic);
+    now.previousRoot = previousRoot;
     LockConfig lc = lockConfig(101);
     lc.card = now;
     LockModel lock(lc);
+    CardContent c;
+    if (!counts) {
+        QCOMPARE(CardLayout::readCard(old, now, &c), EncoderResult::OtherSystem);
+        QCOMPARE(present(lock, old).reason, R::OtherSystem);
+        // Made by anyone who knows the public key: the transport keys left on, a code under it.
+        MifareCard open = old;
+        for (const int sector : {now.section1, now.section2, now.section3})
+            open.setRawBlock(MifareCard::trailerBlock(sector),
+                             MifareCard::makeTrailer(MifareCard::factoryKey(), MifareCard::transportAccess(),
+                                                     MifareCard::factoryKey()));
+        QCOMPARE(CardLayout::readCard(open, now, &c), EncoderResult::NotAuthentic);
+        QCOMPARE(present(lock, open).reason, R::NotAuthentic);
+        QVERIFY(present(lock, issued(kUid)).open);
+        return;
+    }
+    QCOMPARE(CardLayout::readCard(old, now, &c), EncoderResult::Success);
+    QVERIFY(c.authentic);
     QVERIFY(present(lock, old).open);
 
     VirtualEncoder enc(m_dir.path());
@@ -285,11 +411,201 @@ void TestCardKeys::previousKey()
     QCOMPARE(CardLayout::readCard(rekeyed, installation(), nullptr), EncoderResult::Success);
 }
 
-// One card raises a counter at most to the date stamp of the lock's day plus the headroom.
+// What a reader offers a card: the card's derived keys first, the transport key to recognise a
+// blank card, the installation key itself only while cards of the first layout are taken and
+// only after every derived key; never the secret or a root. An emulator that refuses every
+// authentication hears exactly that.
+void TestCardKeys::keysOnTheAir_data()
+{
+    QTest::addColumn<QString>("card"); // "emulator", "genuine", "first layout"
+    QTest::addColumn<bool>("legacyCards");
+    QTest::addColumn<bool>("keyOffered");
+    QTest::newRow("emulator, first layout no longer taken") << "emulator" << false << false;
+    QTest::newRow("emulator, first layout still taken") << "emulator" << true << true;
+    QTest::newRow("genuine card, first layout still taken") << "genuine" << true << false;
+    QTest::newRow("card of the first layout") << "first layout" << true << true;
+}
+
+void TestCardKeys::keysOnTheAir()
+{
+    QFETCH(QString, card);
+    QFETCH(bool, legacyCards);
+    QFETCH(bool, keyOffered);
+    const QByteArray previousSecret = CardKeys::randomSecret();
+    CardConfig cfg = installation();
+    cfg.previousRoot = previousSecret;
+    cfg.previousKey = QByteArray::fromHex("5E1F0A2B3C4D");
+    cfg.legacyCards = legacyCards;
+    const MifareCard image = card == QLatin1String("first layout") ? legacy(kUid) : issued(kUid);
+    const bool refuseAll = card == QLatin1String("emulator");
+    const QList<QByteArray> derived{CardKeys::sectorKey(kSecret, kUid),
+                                    CardKeys::sectorKey(previousSecret, kUid)};
+
+    QList<QByteArray> offered;
+    {
+        RecordingIo io(image, refuseAll);
+        const uint32_t rc = CardLayout::readCard(io, cfg, nullptr);
+        QCOMPARE(rc, refuseAll ? EncoderResult::OtherSystem : EncoderResult::Success);
+        offered += io.offered;
+    }
+    {
+        RecordingIo io(image, refuseAll);
+        const uint32_t rc = CardLayout::writeCard(io, cfg, guest101(), true);
+        QCOMPARE(rc, refuseAll ? EncoderResult::WriteFailed : EncoderResult::Success);
+        offered += io.offered;
+    }
+    for (const QByteArray& key : offered) {
+        QCOMPARE(key.size(), 6);
+        for (const QByteArray& root : {kSecret, previousSecret})
+            for (int i = 0; i + 6 <= root.size(); ++i)
+                QVERIFY(key != root.mid(i, 6));
+    }
+    QCOMPARE(offered.contains(kKey), keyOffered);
+    QVERIFY(keyOffered || !offered.contains(cfg.previousKey));
+    if (refuseAll)
+        QCOMPARE(offered.contains(cfg.previousKey), keyOffered);
+    if (refuseAll)
+        for (const QByteArray& k : derived + QList<QByteArray>{MifareCard::factoryKey()})
+            QVERIFY(offered.contains(k));
+    // The key itself only after the card's derived keys have failed on that sector.
+    if (keyOffered && card == QLatin1String("first layout"))
+        QVERIFY(offered.indexOf(derived.first()) < offered.indexOf(kKey));
+}
+
+// Only a data card whose record verifies, with the data-card code the lock goes by, takes
+// the log; a refused one takes nothing and marks nothing collected.
+void TestCardKeys::collection_data()
+{
+    QTest::addColumn<QStringList>("forgeries");
+    QTest::addColumn<uint16_t>("code");
+    QTest::addColumn<uint>("result");
+    const uint16_t code = 0x0F0F;
+    QTest::newRow("genuine") << QStringList() << code << 0u;
+    QTest::newRow("downgraded to the first layout")
+        << QStringList{"downgrade"} << code << uint(EncoderResult::NotAuthentic);
+    QTest::newRow("erase number altered")
+        << QStringList{"erase"} << code << uint(EncoderResult::NotAuthentic);
+    QTest::newRow("copy onto another UID, transport keys")
+        << QStringList{"clone-open"} << code << uint(EncoderResult::NotAuthentic);
+    QTest::newRow("another data-card code")
+        << QStringList() << uint16_t(0x0F10) << uint(CardRecords::NoRecords + 1);
+}
+
+void TestCardKeys::collection()
+{
+    QFETCH(QStringList, forgeries);
+    QFETCH(uint16_t, code);
+    QFETCH(uint, result);
+    LockConfig lc = lockConfig(101, false); // even where cards without a code still open
+    lc.cardCodes.insert(15, 0x0F0F);
+    LockModel room(lc);
+    QVERIFY(present(room, issued(kUid)).open);
+    const auto dataCard = [&](uint32_t uid, uint16_t c) {
+        return issued(uid, installation(), Fx::card(15, 1, c, QDateTime(), QDateTime()));
+    };
+    MifareCard data = dataCard(kOther, code);
+    CardForge::Options o;
+    o.toUid = 0x55667788;
+    for (const QString& kind : forgeries) {
+        QString error;
+        QVERIFY2(CardForge::forge(data, installation(), kind, o, &data, &error), qPrintable(error));
+    }
+    const QByteArray before = data.image();
+    QCOMPARE(room.collect(&data, kAt), uint32_t(result));
+    if (result != 0)
+        QCOMPARE(data.image(), before);
+    // The next genuine collection gets the opening whatever came before it.
+    MifareCard genuine = dataCard(0x0C0C0C0C, 0x0F0F);
+    QCOMPARE(room.collect(&genuine, kAt), 0u);
+    QList<QByteArray> records;
+    const uint32_t read =
+        CardRecords::readDataCard(CardRecords::imageReader(genuine), lc.card.section1, nullptr, &records);
+    QCOMPARE(read == 0 && !records.isEmpty(), result != 0);
+}
+
+// A lock that has applied a system card with a verified code takes no card without one
+// again, whatever that card or the register says, setting cards included; clearing keeps it.
+void TestCardKeys::noDowngrade()
+{
+    LockConfig lc = lockConfig(101, false); // the register still takes first-layout cards
+    LockModel lock(lc);
+    QVERIFY(present(lock, legacy(kUid)).open);
+    QVERIFY(present(lock, issued(kOther, installation(), systemCard(false))).set);
+    QVERIFY(lock.authenticatedOnly());
+    QCOMPARE(present(lock, legacy(kUid)).reason, R::NotAuthentic);
+    // A system card rewritten to the first layout, higher erase number, clearing, "codes
+    // optional": refused, and it changes nothing.
+    MifareCard forged;
+    QString error;
+    QVERIFY2(CardForge::forge(issued(kOther, installation(), systemCard(false, true, 200)), installation(),
+                              QStringLiteral("downgrade"), CardForge::Options(), &forged, &error),
+             qPrintable(error));
+    const LockModel::Decision d = present(lock, forged);
+    QVERIFY(!d.set && !d.open);
+    QCOMPARE(d.reason, R::NotAuthentic);
+    QCOMPARE(lock.settings().systemEraseNo, uint16_t(100));
+    // A genuine clearing system card empties the lock but not what it has learnt.
+    QVERIFY(present(lock, issued(kOther, installation(), systemCard(false, true, 101))).set);
+    QCOMPARE(present(lock, legacy(kUid)).reason, R::NotAuthentic);
+    QVERIFY(present(lock, issued(kUid)).open);
+    LockModel reloaded(lc);
+    reloaded.loadState(lock.saveState());
+    QCOMPARE(present(reloaded, legacy(kUid)).reason, R::NotAuthentic);
+}
+
+// A clock card never takes a lock's clock back by more than the tolerance unless it is newer
+// than every moment the lock has seen (the clocks it was set to, the starts of the cards it
+// read): a replayed or stale clock card cannot make an expired card open again.
+void TestCardKeys::staleClockCards_data()
+{
+    QTest::addColumn<QDateTime>("clock");     // the card's clock
+    QTest::addColumn<QDateTime>("presented"); // world time
+    QTest::addColumn<bool>("cardReadBefore"); // a guest card starting kAt + 1 h read at kAt + 2 h
+    QTest::addColumn<bool>("set");
+    QTest::newRow("replayed three days later") << kAt << kAt.addDays(3) << false << false;
+    QTest::newRow("held again 20 minutes later") << kAt << kAt.addSecs(20 * 60) << false << true;
+    QTest::newRow("made before a card the lock read")
+        << kAt.addSecs(30 * 60) << kAt.addDays(1) << true << false;
+    QTest::newRow("newer than all the lock has seen") << kAt.addDays(2) << kAt.addDays(3) << true << true;
+}
+
+void TestCardKeys::staleClockCards()
+{
+    QFETCH(QDateTime, clock);
+    QFETCH(QDateTime, presented);
+    QFETCH(bool, cardReadBefore);
+    QFETCH(bool, set);
+    LockModel lock(lockConfig(101));
+    QVERIFY(present(lock, issued(kOther, installation(), systemCard(true))).set);
+    MifareCard first = issued(0x0C0C0C0C, installation(), clockCard(kAt));
+    QVERIFY(lock.present(&first, kAt).set);
+    if (cardReadBefore) {
+        MifareCard later = issued(kUid, installation(),
+                                  Fx::guest(501, {101}, kAt.addSecs(3600), kAt.addDays(5), 1,
+                                            CardLayout::dateStamp(kAt.date())));
+        QVERIFY(lock.present(&later, kAt.addSecs(7200)).open);
+    }
+    const qint64 offset = lock.settings().clockOffset;
+    MifareCard card = issued(0x0D0D0D0D, installation(), clockCard(clock));
+    const LockModel::Decision d = lock.present(&card, presented);
+    QCOMPARE(d.set, set);
+    if (set)
+        return;
+    QCOMPARE(d.reason, R::ReplayedSetting);
+    QCOMPARE(lock.settings().clockOffset, offset);
+    // The guest card that ended at kEnd stays expired.
+    if (presented > kEnd) {
+        MifareCard expired = issued(kUid);
+        QCOMPARE(lock.present(&expired, presented.addSecs(60)).reason, R::AfterEnd);
+    }
+}
+
+// One card raises a counter at most to the date stamp of the day the headroom lies beyond
+// the lock's day.
 void TestCardKeys::eraseCeiling()
 {
     const uint16_t ceiling = LockModel::eraseCeiling(kAt.date());
-    QCOMPARE(int(ceiling), CardLayout::dateStamp(kAt.date()) + LockModel::EraseHeadroom);
+    QCOMPARE(int(ceiling), CardLayout::dateStamp(kAt.date().addDays(LockModel::EraseHeadroomDays)));
     LockModel room(lockConfig(101));
     QCOMPARE(present(room, issued(kUid, installation(), Fx::guest(500, {101}, kStart, kEnd, 1, ceiling + 1)))
                  .reason,
@@ -310,19 +626,61 @@ void TestCardKeys::eraseCeiling()
     QCOMPARE(withFloor.highestErase(4, 1, 1), ceiling);
 }
 
+// The ceiling counts days: across a month's or a year's end the stamps jump, the days do not.
+void TestCardKeys::eraseCeilingInDays_data()
+{
+    QTest::addColumn<QDate>("lockDay");
+    QTest::addColumn<QDate>("issueDay");
+    QTest::addColumn<int>("extra"); // further cards of the slot that day
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("same day") << QDate(2026, 5, 2) << QDate(2026, 5, 2) << 0 << true;
+    QTest::newRow("New Year, lock still in December")
+        << QDate(2026, 12, 31) << QDate(2027, 1, 1) << 0 << true;
+    QTest::newRow("month end, lock a day behind") << QDate(2026, 4, 30) << QDate(2026, 5, 1) << 3 << true;
+    QTest::newRow("headroom's last day") << QDate(2026, 12, 1) << QDate(2026, 12, 1).addDays(64) << 0 << true;
+    QTest::newRow("a day past the headroom")
+        << QDate(2026, 12, 1) << QDate(2026, 12, 1).addDays(65) << 0 << false;
+    QTest::newRow("a slot re-issued 40 times a day") << QDate(2026, 5, 2) << QDate(2026, 5, 2) << 40 << true;
+    QTest::newRow("a year ahead") << QDate(2026, 5, 2) << QDate(2027, 5, 2) << 0 << false;
+}
+
+void TestCardKeys::eraseCeilingInDays()
+{
+    QFETCH(QDate, lockDay);
+    QFETCH(QDate, issueDay);
+    QFETCH(int, extra);
+    QFETCH(bool, opens);
+    const QDateTime at(lockDay, QTime(10, 0));
+    const auto eraseNo = uint16_t(CardLayout::dateStamp(issueDay) + extra);
+    LockModel room(lockConfig(101));
+    MifareCard card =
+        issued(kUid, installation(), Fx::guest(500, {101}, at.addDays(-1), at.addDays(400), 1, eraseNo));
+    const LockModel::Decision d = room.present(&card, at);
+    QCOMPARE(d.open, opens);
+    if (!opens)
+        QCOMPARE(d.reason, R::EraseOutOfRange);
+}
+
 // The system card that enrols a lock carries "authenticated cards only" in block A byte 7.
+// One with a verified code makes the lock take codes only whatever the flag says; one of the
+// first layout (a lock that never saw an authenticated one) goes by the flag.
 void TestCardKeys::systemCardSetsAuthenticatedOnly()
 {
     for (const bool only : {true, false}) {
-        Encoder::IssueArgs sys = Fx::card(1, 1, 0x0101, QDateTime(), QDateTime());
-        for (int t = 2; t <= 18; ++t)
-            CardLayout::put16(&sys.blockB, 2 * (t - 2), uint16_t(t == 9 ? 0x1234 : 0x1000 + t));
-        sys.blockA[7] = char(only ? 1 : 0);
-        LockModel lock(lockConfig(101, !only));
-        MifareCard card = issued(kOther, installation(), sys);
-        QVERIFY(lock.present(&card, kAt).set);
-        QCOMPARE(lock.authenticatedOnly(), only);
-        QCOMPARE(present(lock, legacy(kUid)).open, !only);
+        for (const bool authentic : {true, false}) {
+            LockModel lock(lockConfig(101, false));
+            MifareCard card = issued(kOther, installation(), systemCard(only));
+            if (!authentic) {
+                QString error;
+                QVERIFY2(CardForge::forge(card, installation(), QStringLiteral("downgrade"), CardForge::Options(),
+                                          &card, &error),
+                         qPrintable(error));
+            }
+            QVERIFY(lock.present(&card, kAt).set);
+            QCOMPARE(lock.settings().authenticatedOnly, only);
+            QCOMPARE(lock.authenticatedOnly(), only || authentic);
+            QCOMPARE(present(lock, legacy(kUid)).open, !only && !authentic);
+        }
     }
 }
 
