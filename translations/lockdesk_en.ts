@@ -1743,6 +1743,10 @@ Create a new database?</translation>
         <source>已更换为随机密码。</source>
         <translation>The key has been changed to a random key.</translation>
     </message>
+    <message>
+        <source>正在使用出厂密码，任何人都能复制或改写本系统的卡。</source>
+        <translation>The factory key is in use: anyone can copy or alter this system's cards.</translation>
+    </message>
 </context>
 <context>
     <name>TF_ChangePassword</name>
@@ -2825,6 +2829,10 @@ Create a new database?</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>读取的记录已保存，共 %1 条。</source>
+        <translation>The records read were stored: %1 records.</translation>
     </message>
 </context>
 <context>
@@ -4944,6 +4952,22 @@ Create the system database again?</translation>
     <message>
         <source>您没有权限修改%1！</source>
         <translation>You have no permission to modify a %1!</translation>
+    </message>
+    <message>
+        <source>其他卡类在左侧列表中选择。</source>
+        <translation>Other card kinds are chosen in the list on the left.</translation>
+    </message>
+    <message>
+        <source>没有楼层：楼层在“数据设置 → 楼层管理”中登记。</source>
+        <translation>No floors yet: floors are registered under “Property → Floors”.</translation>
+    </message>
+    <message>
+        <source>没有办公室：办公室在“数据设置 → 办公室管理”中登记。</source>
+        <translation>No offices yet: offices are registered under “Property → Offices”.</translation>
+    </message>
+    <message>
+        <source>没有部门：部门在“数据设置 → 部门管理”中登记。</source>
+        <translation>No departments yet: departments are registered under “Property → Departments”.</translation>
     </message>
 </context>
 <context>

@@ -393,7 +393,7 @@ QList<Table> catalogue()
                0,
                {QStringLiteral("CONSTRAINT UQ_RecordMain_READNO UNIQUE (READNO)")},
                {"IX_RecordMain_TIME (READTIME)", "116:IX_RecordMain_LOCKNO (LOCKNO)",
-                "116:UNIQUE IX_RecordMain_READID (READID)"}};
+                "116:UNIQUE IX_RecordMain_READID (READID)", "IX_RecordMain_KIND (LOCKKIND)"}};
     // Opening records belonged to their read by READNO until the ring renumbered them with
     // it; now they carry the read's READID, which never changes, and the view RecordDetail
     // shows them with the read's current READNO.
@@ -418,7 +418,13 @@ QList<Table> catalogue()
                116,
                {QStringLiteral("FOREIGN KEY (READID) REFERENCES RecordMain (READID) ON DELETE CASCADE")},
                {"IX_RecordDetailData (READID,RECORDNO)", "IX_RecordDetailData_CARD (CARDNO)",
-                "IX_RecordDetailData_TIME (OPENTIME)"}};
+                "IX_RecordDetailData_TIME (OPENTIME)",
+                // The record query sorts by each of its columns through an index: the first
+                // page of a million records then comes without sorting them all.
+                "IX_RecordDetailData_FLAG (FLAG)", "IX_RecordDetailData_TYPE (CARDTYPE)",
+                "IX_RecordDetailData_HOLDER (HOLDER)", "IX_RecordDetailData_IDNO (IDNO)",
+                "IX_RecordDetailData_ISSUER (ISSUER)", "IX_RecordDetailData_ISSUED (ISSUETIME)",
+                "IX_RecordDetailData_MODIFIER (MODIFIER)", "IX_RecordDetailData_MODIFIED (MODIFYTIME)"}};
     t << Table{"CardRecordMain",
                {{"CARDNO", 'I', 0, 0, "NOT NULL"},
                 {"READNO", 'S', 0, 0, "NOT NULL"},
@@ -604,6 +610,27 @@ void Schema::EnsureLaterTables(TMYDATA* db)
         db->ExecSql(createTable(*t, db->IsPostgres(), CurrentVersion));
         for (const QString& ix : t->indexes)
             db->ExecSql(createIndex(parseIndex(ix), t->name));
+    }
+}
+
+void Schema::EnsureLaterIndexes(TMYDATA* db)
+{
+    // Indexes of the record tables that came after their tables: created where missing, on
+    // a database that has the tables (an index changes nothing other stations rely on).
+    const QList<Table> all = catalogue();
+    for (const char* name : {"RecordMain", "RecordDetailData"}) {
+        const Table* t = findTable(all, name);
+        bool ok = false;
+        db->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(QLatin1String(name)), {}, &ok);
+        if (!t || !ok)
+            continue;
+        for (const QString& text : t->indexes) {
+            const IndexSpec ix = parseIndex(text);
+            if (ix.unique)
+                continue;
+            db->ExecSql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 %3")
+                            .arg(ix.name, QLatin1String(t->name), ix.columns));
+        }
     }
 }
 
@@ -818,8 +845,10 @@ bool UpgradeSchema()
     }
     db->q_version.close();
     Schema::EnsureLaterTables(db);
-    if (version >= Schema::CurrentVersion)
+    if (version >= Schema::CurrentVersion) {
+        Schema::EnsureLaterIndexes(db);
         return true;
+    }
     // Every step is best-effort: a change that is already there fails and is skipped. A step
     // that moves data runs as one transaction instead; when it fails the ladder stops below
     // it, nothing of it stays, and the next start tries again.
@@ -845,5 +874,6 @@ bool UpgradeSchema()
     }
     if (reached > version)
         db->ExecSql(QStringLiteral("UPDATE Version SET DBVER=?"), {reached});
+    Schema::EnsureLaterIndexes(db);
     return true;
 }

@@ -30,6 +30,8 @@ QString FitText(const QString& text, int width);
 // Tables added without a version step (the stored version stays what other stations
 // expect): created when a database of the current version lacks them.
 void EnsureLaterTables(TMYDATA* db);
+// Indexes added to existing tables without a version step: created where missing.
+void EnsureLaterIndexes(TMYDATA* db);
 } // namespace Schema
 
 // Runs once per start before SysPara is read: stamps an empty Version table, brings an

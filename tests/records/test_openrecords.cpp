@@ -2,6 +2,7 @@
 // messages, reports.
 #include "RecordFixture.h"
 #include "common/Clock.h"
+#include "common/DisplayText.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "records/LockReadQuery.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QtTest>
@@ -123,7 +125,7 @@ private slots:
         Tf_record w;
         w.show();
         QCOMPARE(w.readChoice()->count(), 3);
-        QVERIFY(w.readChoice()->itemText(0).startsWith(QStringLiteral("03 - 2026-05-03 00:01:00")));
+        QCOMPARE(w.readChoice()->itemText(0), "03 - " + DateTimeDisplayText(read3));
         QVERIFY(w.readChoice()->itemText(2).startsWith(QStringLiteral("01 - ")));
         w.queryButton()->click();
         QCOMPARE(w.panelField("E_LOCKNO")->text(), QStringLiteral("0101"));
@@ -225,6 +227,33 @@ private slots:
         QVERIFY(w.lastSql().endsWith(QStringLiteral("ORDER BY HOLDER DESC")));
         QVERIFY(column(w, 6).contains(QStringLiteral("张三")));
         QCOMPARE(w.recordCount(), 5);
+    }
+
+    // Every column of "记录查询" sorts through an index on the embedded database, both ways:
+    // its plan has no sort of the whole result before the first row.
+    void recordQuerySortsThroughAnIndex()
+    {
+        if (db->isPostgres())
+            QSKIP("the plan checked is the embedded database's");
+        Tf_recordquery w;
+        w.show();
+        w.readTimeCheck()->setChecked(false);
+        for (int i = 0; i < w.columns().size(); ++i) {
+            if (w.columns().at(i).sortField.isEmpty())
+                continue;
+            for (int mode : {1, 2}) {
+                while (w.sortMode() != mode || w.sortField() != w.columns().at(i).sortField)
+                    w.clickTitle(i);
+                QSqlQuery q(MYDATA->SQLDATA());
+                QVERIFY(MYDATA->Run(q, QStringLiteral("EXPLAIN QUERY PLAN ") + w.lastSql(), w.lastArgs()));
+                QStringList plan;
+                while (q.next())
+                    plan << q.value(3).toString();
+                QVERIFY2(
+                    !plan.join('|').contains(QStringLiteral("TEMP B-TREE")),
+                    qPrintable(w.lastSql().section(QStringLiteral("ORDER BY"), 1) + ": " + plan.join('|')));
+            }
+        }
     }
 
     void answersTheMainWindow()
