@@ -70,6 +70,14 @@
 <context>
     <name>Booking</name>
     <message>
+        <source>房间 %1 是会议室！</source>
+        <translation>Room %1 is a meeting room!</translation>
+    </message>
+    <message>
+        <source>房间 %1 是办公室！</source>
+        <translation>Room %1 is an office!</translation>
+    </message>
+    <message>
         <source>请输入订房人！</source>
         <translation>Please enter the person who booked!</translation>
     </message>
@@ -1030,6 +1038,28 @@ Create a new database?</translation>
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>用法：lockdesk [选项]
+
+选项：
+  --home &lt;文件夹&gt;          数据和设置所在的文件夹
+  --database-kind &lt;1|2&gt;    1 内置数据库，2 PostgreSQL 服务器
+  --exit-when-shown        第一个窗口出现后即退出（用于测量启动时间）
+  -h, --help               显示这些选项后退出
+
+另可使用 Qt 的选项，例如 -platform offscreen。
+</source>
+        <translation>Usage: lockdesk [options]
+
+Options:
+  --home &lt;folder&gt;          the folder of the data and settings
+  --database-kind &lt;1|2&gt;    1 built-in database, 2 PostgreSQL server
+  --exit-when-shown        leave once the first window is up (to measure the start-up time)
+  -h, --help               show these options and leave
+
+Qt&apos;s own options work as well, for example -platform offscreen.
+</translation>
+    </message>
     <message>
         <source>显示器分辨率不能低于1024 x 768！</source>
         <translation>The screen resolution must be at least 1024 x 768!</translation>
@@ -2693,6 +2723,10 @@ Create a new database?</translation>
 <context>
     <name>TF_ROOMVIEW2</name>
     <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
         <source>空房</source>
         <translation>Vacant</translation>
     </message>
@@ -3070,6 +3104,10 @@ Create the system database again?</translation>
 <context>
     <name>TF_WAIT</name>
     <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>请稍候...</source>
         <translation>Please wait...</translation>
     </message>
@@ -3084,6 +3122,10 @@ Create the system database again?</translation>
 </context>
 <context>
     <name>TF_WebColumn</name>
+    <message>
+        <source>选择网页文件</source>
+        <translation>Choose the web page file</translation>
+    </message>
     <message>
         <source>无效的文件名！</source>
         <translation>Invalid file name!</translation>
@@ -3269,6 +3311,22 @@ Create the system database again?</translation>
 </context>
 <context>
     <name>TF_excel</name>
+    <message>
+        <source>没有能打开此文件的程序。文件保存在：
+%1</source>
+        <translation>No program could open the file. It is saved at:
+%1</translation>
+    </message>
+    <message>
+        <source>数据已保存到文件：
+%1
+
+是否打开此文件？</source>
+        <translation>The data was saved to the file:
+%1
+
+Open the file now?</translation>
+    </message>
     <message>
         <source>正在发送数据 %1/%2</source>
         <translation>Sending data %1/%2</translation>
@@ -4369,6 +4427,14 @@ Create the system database again?</translation>
 <context>
     <name>Tf_issues</name>
     <message>
+        <source>您没有权限发行%1！</source>
+        <translation>You have no right to issue %1!</translation>
+    </message>
+    <message>
+        <source>您没有权限使用团体发卡！</source>
+        <translation>You have no right to issue group cards!</translation>
+    </message>
+    <message>
         <source>发卡数量</source>
         <translation>Cards to Issue</translation>
     </message>
@@ -5234,6 +5300,10 @@ Create the system database again?</translation>
 </context>
 <context>
     <name>Tf_reception</name>
+    <message>
+        <source>预订 %1 已不存在！</source>
+        <translation>Booking %1 no longer exists!</translation>
+    </message>
     <message>
         <source>预订接待</source>
         <translation>Booking Arrivals</translation>
