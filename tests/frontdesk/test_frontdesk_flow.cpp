@@ -202,7 +202,8 @@ private slots:
         w.B_ISSUEClick();
         QCOMPARE(validCardsOf(101).size(), 1);
         QCOMPARE(rig->scalar("SELECT STATUS FROM Booking WHERE SN=?", {saved.sn}), marked ? 2 : 1);
-        QCOMPARE(stateOf("0101", now), int(RoomState::Occupied));
+        // A booking still held for today keeps showing the room as booked.
+        QCOMPARE(stateOf("0101", now), int(marked ? RoomState::Occupied : RoomState::Booked));
     }
 
     void groupBookingIssuesThroughTheGroupWindow()
