@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-qpa-plugins
   libsqlite3-dev libxlsxwriter-dev
-  postgresql fonts-noto-cjk xvfb xauth x11vnc openbox
+  postgresql fonts-noto-cjk fonts-wqy-microhei xvfb xauth x11vnc openbox
   poppler-utils python3-openpyxl python3-html5lib
   pcscd libpcsclite-dev vsmartcard-vpcd
 )

@@ -117,6 +117,14 @@
         <source>无</source>
         <translation>None</translation>
     </message>
+    <message>
+        <source>房间 %1 是会议室！</source>
+        <translation>Room %1 is a meeting room!</translation>
+    </message>
+    <message>
+        <source>房间 %1 是办公室！</source>
+        <translation>Room %1 is an office!</translation>
+    </message>
 </context>
 <context>
     <name>CardEncoder</name>
@@ -1061,6 +1069,28 @@ Create a new database?</translation>
     <message>
         <source>处理失败！</source>
         <translation>Processing failed!</translation>
+    </message>
+    <message>
+        <source>用法：lockdesk [选项]
+
+选项：
+  --home &lt;文件夹&gt;          数据和设置所在的文件夹
+  --database-kind &lt;1|2&gt;    1 内置数据库，2 PostgreSQL 服务器
+  --exit-when-shown        第一个窗口出现后即退出（用于测量启动时间）
+  -h, --help               显示这些选项后退出
+
+另可使用 Qt 的选项，例如 -platform offscreen。
+</source>
+        <translation>Usage: lockdesk [options]
+
+Options:
+  --home &lt;folder&gt;          the folder of the data and settings
+  --database-kind &lt;1|2&gt;    1 built-in database, 2 PostgreSQL server
+  --exit-when-shown        leave once the first window is up (to measure the start-up time)
+  -h, --help               show these options and leave
+
+Qt's own options work as well, for example -platform offscreen.
+</translation>
     </message>
 </context>
 <context>
@@ -2792,6 +2822,10 @@ Create a new database?</translation>
         <source>客房 %1 有客人在住！</source>
         <translation>Room %1 is occupied!</translation>
     </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
 </context>
 <context>
     <name>TF_ReadCard</name>
@@ -3093,6 +3127,10 @@ Create the system database again?</translation>
         <source>智能门锁管理系统</source>
         <translation>Smart Lock Management System</translation>
     </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>TF_WebColumn</name>
@@ -3115,6 +3153,10 @@ Create the system database again?</translation>
     <message>
         <source>追加到现有文件</source>
         <translation>Append to existing file</translation>
+    </message>
+    <message>
+        <source>选择网页文件</source>
+        <translation>Choose the web page file</translation>
     </message>
 </context>
 <context>
@@ -3322,6 +3364,22 @@ Create the system database again?</translation>
     <message>
         <source>数据超过工作表的最大行数 %1，请缩小查询范围后再发送。</source>
         <translation>The data exceeds the %1 rows a worksheet can hold; narrow the query and send again.</translation>
+    </message>
+    <message>
+        <source>没有能打开此文件的程序。文件保存在：
+%1</source>
+        <translation>No program could open the file. It is saved at:
+%1</translation>
+    </message>
+    <message>
+        <source>数据已保存到文件：
+%1
+
+是否打开此文件？</source>
+        <translation>The data was saved to the file:
+%1
+
+Open the file now?</translation>
     </message>
 </context>
 <context>
@@ -4400,6 +4458,14 @@ Create the system database again?</translation>
         <source>取消(&amp;C)</source>
         <translation>&amp;Cancel</translation>
     </message>
+    <message>
+        <source>您没有权限发行%1！</source>
+        <translation>You have no right to issue %1!</translation>
+    </message>
+    <message>
+        <source>您没有权限使用团体发卡！</source>
+        <translation>You have no right to issue group cards!</translation>
+    </message>
 </context>
 <context>
     <name>Tf_keyrecord</name>
@@ -5289,6 +5355,10 @@ Create the system database again?</translation>
     <message>
         <source>含过期预订</source>
         <translation>Include expired bookings</translation>
+    </message>
+    <message>
+        <source>预订 %1 已不存在！</source>
+        <translation>Booking %1 no longer exists!</translation>
     </message>
 </context>
 <context>

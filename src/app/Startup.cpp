@@ -97,6 +97,32 @@ bool hasArg(const QStringList& args, const char* name)
 }
 } // namespace
 
+bool HelpRequested(const QStringList& args)
+{
+    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+}
+
+QString HelpText()
+{
+    return QObject::tr("用法：lockdesk [选项]\n"
+                       "\n"
+                       "选项：\n"
+                       "  --home <文件夹>          数据和设置所在的文件夹\n"
+                       "  --database-kind <1|2>    1 内置数据库，2 PostgreSQL 服务器\n"
+                       "  --exit-when-shown        第一个窗口出现后即退出（用于测量启动时间）\n"
+                       "  -h, --help               显示这些选项后退出\n"
+                       "\n"
+                       "另可使用 Qt 的选项，例如 -platform offscreen。\n");
+}
+
+int PrintHelp()
+{
+    ChooseStartLanguage();
+    std::fputs(HelpText().toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
 int RunLockDesk(QApplication& app)
 {
     const QStringList args = app.arguments();
@@ -107,7 +133,12 @@ int RunLockDesk(QApplication& app)
 
     // 1. Screen
     if (!CheckScreen()) {
-        MsgBox::info(QObject::tr("显示器分辨率不能低于1024 x 768！"));
+        const QString text = QObject::tr("显示器分辨率不能低于1024 x 768！");
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        // Nobody answers a box on a run that leaves by itself.
+        if (!hasArg(args, "--exit-when-shown"))
+            MsgBox::info(text);
         return 1;
     }
     // 2.-3. Language, wait window and data module

@@ -12,3 +12,9 @@ bool CheckScreen();
 bool ScreenLargeEnough(const QSize& size, qreal devicePixelRatio);
 // Installs the message box and wait window as the logic layer's feedback.
 void InstallWindowFeedback();
+
+// Whether the command line asks for the options (--help or -h), and the text that lists them.
+bool HelpRequested(const QStringList& args);
+QString HelpText();
+// Prints the options on standard output in the language of the system; returns the exit code.
+int PrintHelp();

@@ -29,10 +29,12 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolBox>
 
@@ -803,6 +805,11 @@ QWidget* TF_MAIN::OpenChild(WindowKind kind)
     QMdiSubWindow* sub = MDI->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(this);
+    // A window that closes itself ("退出") takes its tab with it.
+    w->installEventFilter(this);
+    connect(
+        w, &QObject::destroyed, this,
+        [this, tab = QPointer<QMdiSubWindow>(sub)] { closeEmptyTab(tab, nullptr); }, Qt::QueuedConnection);
     selectGroupItem(kind);
     sub->showMaximized();
     MDI->setActiveSubWindow(sub);
@@ -867,8 +874,35 @@ void TF_MAIN::childGone(QObject* window)
     MDI->viewport()->update();
 }
 
+QMdiSubWindow* TF_MAIN::tabOf(const QWidget* child)
+{
+    for (QWidget* p = child ? child->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p))
+            return sub;
+    return nullptr;
+}
+
+void TF_MAIN::closeEmptyTab(QMdiSubWindow* tab, QWidget* child)
+{
+    // The window is gone, or closed and hidden while its tab is shown.
+    if (!tab || tab->isHidden() || (child && (!child->isHidden() || tab->isMinimized())))
+        return;
+    tab->setProperty(kQueriedProperty, true); // the window has already agreed to close
+    tab->close();
+}
+
 bool TF_MAIN::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::Close && m_children.kindOf(watched) != WindowKind::None) {
+        // The window decides in its own close handler; look once it has.
+        auto* child = static_cast<QWidget*>(watched);
+        QTimer::singleShot(0, this,
+                           [this, tab = QPointer<QMdiSubWindow>(tabOf(child)), w = QPointer<QWidget>(child)] {
+                               if (w)
+                                   closeEmptyTab(tab, w);
+                           });
+        return QMainWindow::eventFilter(watched, e);
+    }
     // Closing a tab asks the window first, as log-off and exit do.
     if (e->type() == QEvent::Close) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
@@ -1147,6 +1181,10 @@ void TF_MAIN::handleOpenIssue(WindowMessage* m)
     // Both requests issue guest cards; the group-card window also needs its own right.
     if (!commandEnabled(guest ? "N_GUESTCARD" : "N_GROUPCARD") || !allowed(32) || (!guest && !allowed(33)))
         return;
+    if (m->lParam == Msg::IssueProbe) {
+        m->result = HasWindow(guest ? WindowKind::GuestCards : WindowKind::GroupCards) ? 1 : 0;
+        return;
+    }
     if (guest && !LoadParameters())
         return;
     QWidget* w = OpenChild(guest ? WindowKind::GuestCards : WindowKind::GroupCards);

@@ -96,6 +96,8 @@ private:
     void childActivated(QMdiSubWindow* sub);
     void childGone(QObject* window);
     QMdiSubWindow* subWindowOf(WindowKind kind) const;
+    static QMdiSubWindow* tabOf(const QWidget* child);
+    void closeEmptyTab(QMdiSubWindow* tab, QWidget* child);
     void SysCardListClick(QListWidgetItem* item);
     void StaffCardListClick(QListWidgetItem* item);
     void RoomTypeListClick(QListWidgetItem* item);

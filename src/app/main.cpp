@@ -11,6 +11,11 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     SetStartArguments(arguments);
+    if (HelpRequested(arguments)) {
+        // Needs no display.
+        QCoreApplication core(argc, argv);
+        return PrintHelp();
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LockDesk"));
     QApplication::setOrganizationName(QStringLiteral("LockDesk"));

@@ -6,12 +6,14 @@ namespace {
 bool g_test = false;
 QStringList g_answers;
 QStringList g_shown;
+QStringList g_starts;
 
-bool answered(const QString& caption, QString* name)
+bool answered(const QString& caption, const QString& start, QString* name)
 {
     if (!g_test)
         return false;
     g_shown << caption;
+    g_starts << start;
     *name = g_answers.isEmpty() ? QString() : g_answers.takeFirst();
     return true;
 }
@@ -21,7 +23,7 @@ QString FileDialog::saveFileName(QWidget* parent, const QString& caption, const 
                                  const QString& filter)
 {
     QString name;
-    if (answered(caption, &name))
+    if (answered(caption, start, &name))
         return name;
     return QFileDialog::getSaveFileName(parent, caption, start, filter);
 }
@@ -30,7 +32,7 @@ QString FileDialog::openFileName(QWidget* parent, const QString& caption, const 
                                  const QString& filter)
 {
     QString name;
-    if (answered(caption, &name))
+    if (answered(caption, start, &name))
         return name;
     return QFileDialog::getOpenFileName(parent, caption, start, filter);
 }
@@ -40,6 +42,7 @@ void FileDialog::setTestMode(bool on)
     g_test = on;
     g_answers.clear();
     g_shown.clear();
+    g_starts.clear();
 }
 bool FileDialog::testMode()
 {
@@ -52,4 +55,8 @@ void FileDialog::setNextAnswer(const QString& fileName)
 QStringList FileDialog::shownCaptions()
 {
     return g_shown;
+}
+QStringList FileDialog::shownStarts()
+{
+    return g_starts;
 }

@@ -17,4 +17,5 @@ void setTestMode(bool on);
 bool testMode();
 void setNextAnswer(const QString& fileName);
 QStringList shownCaptions();
+QStringList shownStarts(); // where each dialog would have opened
 } // namespace FileDialog

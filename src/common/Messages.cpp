@@ -82,7 +82,7 @@ QList<WindowKind> RelayTargets(int code)
             out << K::RoomStatus;
     }
     if ((code & 0xFF00) == 0xF000)
-        out << K::RoomStatus;
+        out << K::RoomStatus << K::BookingArrivals;
     for (const Row& r : rows)
         if (r.codes.contains(code))
             out += r.kinds;

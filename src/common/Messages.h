@@ -16,6 +16,9 @@ constexpr QEvent::Type OpenCardForm = QEvent::Type(0x8400);    // WM_OPEN_CARD_F
 constexpr QEvent::Type OpenRecordForm = QEvent::Type(0x8401);  // WM_OPEN_RECORD_FORM
 constexpr QEvent::Type OpenGuestCard = QEvent::Type(0x8800);   // WM_OPEN_GUEST_CARD
 constexpr QEvent::Type OpenGroupCard = QEvent::Type(0x8801);   // WM_OPEN_GROUP_CARD
+// lParam of OpenGuestCard / OpenGroupCard that only asks whether the request would be taken
+// (result 1) without opening anything.
+constexpr qint64 IssueProbe = -1;
 constexpr QEvent::Type StaffPageActivated = QEvent::Type(0x8802);
 constexpr QEvent::Type SysCardPageActivated = QEvent::Type(0x8803);
 constexpr QEvent::Type RoomStatusActivated = QEvent::Type(0x8804);

@@ -10,6 +10,7 @@ namespace {
 bool g_test = false;
 QList<QMessageBox::StandardButton> g_answers;
 QStringList g_shown;
+QString g_lastCaption;
 std::function<void(const QString&)> g_whileShown;
 
 QMessageBox::StandardButton defaultAnswer(QMessageBox::StandardButtons buttons)
@@ -27,11 +28,15 @@ QString MsgBox::caption()
     return QObject::tr("提示信息");
 }
 
-QMessageBox::StandardButton MsgBox::show(const QString& text, Icon icon, QMessageBox::StandardButtons buttons,
-                                         QWidget* parent, QMessageBox::StandardButton defaultButton)
+namespace {
+QMessageBox::StandardButton showBox(const QString& title, const QString& text, MsgBox::Icon icon,
+                                    QMessageBox::StandardButtons buttons, QWidget* parent,
+                                    QMessageBox::StandardButton defaultButton)
 {
+    using namespace MsgBox;
     if (g_test) {
         g_shown << text;
+        g_lastCaption = title;
         // What happens while a box is up (other events reach the program meanwhile).
         if (auto hook = std::exchange(g_whileShown, nullptr))
             hook(text);
@@ -55,10 +60,23 @@ QMessageBox::StandardButton MsgBox::show(const QString& text, Icon icon, QMessag
         qicon = QMessageBox::Critical;
         break;
     }
-    QMessageBox box(qicon, caption(), text, buttons, parent);
+    QMessageBox box(qicon, title, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
+}
+} // namespace
+
+QMessageBox::StandardButton MsgBox::show(const QString& text, Icon icon, QMessageBox::StandardButtons buttons,
+                                         QWidget* parent, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(caption(), text, icon, buttons, parent, defaultButton);
+}
+
+QMessageBox::StandardButton MsgBox::showTitled(const QString& title, const QString& text, Icon icon,
+                                               QMessageBox::StandardButtons buttons, QWidget* parent)
+{
+    return showBox(title.isEmpty() ? caption() : title, text, icon, buttons, parent, QMessageBox::NoButton);
 }
 
 void MsgBox::info(const QString& text, QWidget* parent)
@@ -106,9 +124,14 @@ QString MsgBox::lastText()
 {
     return g_shown.isEmpty() ? QString() : g_shown.last();
 }
+QString MsgBox::lastCaption()
+{
+    return g_lastCaption;
+}
 void MsgBox::clearShown()
 {
     g_shown.clear();
+    g_lastCaption.clear();
 }
 void MsgBox::setWhileShown(std::function<void(const QString&)> hook)
 {

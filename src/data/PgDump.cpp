@@ -40,8 +40,12 @@ Run runTool(TMYDATA* db, const QString& program, const QStringList& args,
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
     p.setProcessEnvironment(env);
-    p.start(program, args);
     Run r;
+    if (cancelled && cancelled()) { // stopped before this step began
+        r.cancelled = true;
+        return r;
+    }
+    p.start(program, args);
     if (!p.waitForStarted(10000)) {
         r.err = p.errorString();
         return r;
@@ -49,7 +53,10 @@ Run runTool(TMYDATA* db, const QString& program, const QStringList& args,
     while (!p.waitForFinished(100)) {
         if (p.state() == QProcess::NotRunning)
             break;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // With a way to stop, the operator's click on it must come through (the window that
+        // offers it keeps the others from input); without one, no input is taken meanwhile.
+        QCoreApplication::processEvents(cancelled ? QEventLoop::AllEvents
+                                                  : QEventLoop::ExcludeUserInputEvents);
         if (cancelled && cancelled()) {
             p.kill();
             p.waitForFinished(5000);

@@ -160,8 +160,15 @@ void TF_DATABASE::B_BACKUPClick()
         server ? tr("数据库备份 (*.dump)") : tr("数据库备份 (*.db)"));
     if (file.isEmpty())
         return;
-    ShowWait(tr("正在备份数据库，请稍侯..."));
-    const MaintResult r = server ? BackupPostgres(MYDATA, file) : BackupSqlite(MYDATA, file);
+    MaintResult r;
+    if (server) {
+        // pg_dump may run for long: the wait box offers "取消", which stops it and leaves no file.
+        ShowCancellableWait(tr("正在备份数据库，请稍侯..."));
+        r = BackupPostgres(MYDATA, file, [] { return WaitCancelRequested(); });
+    } else {
+        ShowWait(tr("正在备份数据库，请稍侯..."));
+        r = BackupSqlite(MYDATA, file);
+    }
     HideWait();
     if (!r.ok)
         MsgBox::error(tr("备份数据库失败！") + QStringLiteral("\n\n") + r.error, this);

@@ -95,13 +95,18 @@ BookingSaveResult SaveBooking(const BookingInput& in, const QDateTime& now)
     for (const QString& r : typed) {
         Dataset q(MYDATA, QStringLiteral("q_booking_room"));
         const int n =
-            q.open(QStringLiteral("SELECT LOCKNO,LOCKFLAG FROM Room WHERE LOCKKIND=1 AND LOCKID NOT IN "
-                                  "(SELECT PARENT FROM Room) AND LOCKNO=?"),
+            q.open(QStringLiteral("SELECT LOCKNO,LOCKFLAG,LOCKKIND FROM Room WHERE LOCKKIND IN (1,2,3) AND "
+                                  "LOCKID NOT IN (SELECT PARENT FROM Room) AND LOCKNO=?"),
                    {r});
         if (n < 0)
             return fail(BookingRefusal::QueryFailed);
         if (n == 0)
             return fail(BookingRefusal::RoomMissing, r);
+        // Offices and meeting rooms are named as what they are, as the guest windows do.
+        if (q.toInt(QStringLiteral("LOCKKIND")) == 2)
+            return fail(BookingRefusal::RoomOffice, r);
+        if (q.toInt(QStringLiteral("LOCKKIND")) == 3)
+            return fail(BookingRefusal::RoomMeeting, r);
         if (q.toInt(QStringLiteral("LOCKFLAG")) != 0)
             return fail(BookingRefusal::RoomLocked, r);
         const QString lockNo = q.str(QStringLiteral("LOCKNO")).trimmed();
@@ -204,6 +209,10 @@ QString BookingRefusalText(BookingRefusal refusal, const QString& room)
         return Text::tr("客房 %1 不存在！").arg(room);
     case BookingRefusal::RoomLocked:
         return Text::tr("客房 %1 已锁定！").arg(room);
+    case BookingRefusal::RoomOffice:
+        return Text::tr("房间 %1 是办公室！").arg(room);
+    case BookingRefusal::RoomMeeting:
+        return Text::tr("房间 %1 是会议室！").arg(room);
     case BookingRefusal::Overlap:
         return Text::tr("客房 %1 预订时间冲突！").arg(room);
     case BookingRefusal::GuestInRoom:

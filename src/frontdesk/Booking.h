@@ -28,6 +28,8 @@ enum class BookingRefusal
     BadRange,    // "无效的时间范围！"
     RoomMissing, // "客房 %s 不存在！"
     RoomLocked,  // "客房 %s 已锁定！"
+    RoomOffice,  // "房间 %s 是办公室！": a booking holds guest rooms, for which guest cards are issued
+    RoomMeeting, // "房间 %s 是会议室！"
     Overlap,     // "客房 %s 预订时间冲突！"
     GuestInRoom, // "客房 %s 有客人在住！"
     Arrived,     // "此预订已发卡！": no longer editable

@@ -86,11 +86,22 @@ TF_ROOMVIEW2::TF_ROOMVIEW2(QWidget* parent) : QWidget(parent)
     auto* top = new QHBoxLayout;
     top->addWidget(LB_TITLE);
     top->addSpacing(16);
+    // The state filter: one checked button says which rooms are shown.
+    m_stateButtons = new QButtonGroup(this);
+    m_stateButtons->setExclusive(true);
+    B_STATEALL = new QPushButton(this);
+    B_STATEALL->setObjectName(QStringLiteral("B_STATEALL"));
+    B_STATEALL->setCheckable(true);
+    B_STATEALL->setChecked(true);
+    m_stateButtons->addButton(B_STATEALL, RoomState::All);
+    top->addWidget(B_STATEALL);
+    connect(B_STATEALL, &QPushButton::clicked, this, [this] { setStateFilter(RoomState::All); });
     for (int i = 0; i < 5; ++i) {
         B_STATE[i] = new QPushButton(this);
         B_STATE[i]->setObjectName(QStringLiteral("B_STATE%1").arg(kStates[i]));
         B_STATE[i]->setIcon(stateIcon(kStates[i]));
-        B_STATE[i]->setFlat(true);
+        B_STATE[i]->setCheckable(true);
+        m_stateButtons->addButton(B_STATE[i], kStates[i]);
         top->addWidget(B_STATE[i]);
         const int state = kStates[i];
         connect(B_STATE[i], &QPushButton::clicked, this, [this, state] { setStateFilter(state); });
@@ -179,6 +190,7 @@ void TF_ROOMVIEW2::retranslateUi()
 {
     setWindowTitle(tr("房态查询"));
     LB_TITLE->setText(tr("房态查询"));
+    B_STATEALL->setText(tr("全部"));
     for (int i = 0; i < 5; ++i)
         B_STATE[i]->setText(tr(kStateTexts[i]));
     B_REFRESH->setText(tr("刷新"));
@@ -205,6 +217,8 @@ void TF_ROOMVIEW2::changeEvent(QEvent* e)
 
 QPushButton* TF_ROOMVIEW2::stateButton(int state) const
 {
+    if (state == RoomState::All)
+        return B_STATEALL;
     for (int i = 0; i < 5; ++i)
         if (kStates[i] == state)
             return B_STATE[i];
@@ -258,7 +272,19 @@ int TF_ROOMVIEW2::msecsToMidnightRefresh() const
 void TF_ROOMVIEW2::setStateFilter(int state)
 {
     m_stateFilter = state;
+    showStateFilter();
     Refresh();
+}
+
+void TF_ROOMVIEW2::showStateFilter()
+{
+    if (QAbstractButton* b = m_stateButtons->button(m_stateFilter))
+        b->setChecked(true);
+}
+
+QString TF_ROOMVIEW2::stateText(int state)
+{
+    return tr(kStateTexts[RoomStateIcon(state)]);
 }
 
 void TF_ROOMVIEW2::Refresh()
@@ -319,7 +345,13 @@ void TF_ROOMVIEW2::rebuildIcons()
         item->setData(Qt::UserRole + 1, r.state);
         item->setData(Qt::UserRole + 2, r.kind);
         item->setData(Qt::UserRole + 3, r.lockNo);
-        item->setToolTip(r.name);
+        // The state in words too, for the screen reader and the pointer: not only the picture.
+        const QString said = QStringLiteral("%1 %2").arg(r.lockNo, stateText(r.state));
+        item->setData(Qt::AccessibleTextRole, said);
+        item->setToolTip(
+            r.name.trimmed().isEmpty() || r.name.trimmed() == r.lockNo
+                ? said
+                : QStringLiteral("%1 %2 %3").arg(r.lockNo, r.name.trimmed(), stateText(r.state)));
         item->setSizeHint(QSize(CellSize, CellSize));
     }
     // Placed once all are in: the view lays itself out again before each first placement after
@@ -403,6 +435,7 @@ bool TF_ROOMVIEW2::event(QEvent* e)
     case Msg::RoomStatusActivated:
         m_roomType = RoomTypeFilter;
         m_stateFilter = RoomState::All;
+        showStateFilter();
         Refresh();
         return true;
     default:
@@ -501,6 +534,8 @@ void TF_ROOMVIEW2::IssueCards(const QString& lockNo, bool group)
         MsgBox::info(tr("客房 %1 是维修状态！").arg(lockNo), this);
         return;
     }
+    if (!IssueAllowed(group, this))
+        return;
     int count = 1;
     if (!Tf_issues::Ask(&count, this))
         return;

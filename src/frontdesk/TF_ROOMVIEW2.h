@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QWidget>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -53,7 +54,7 @@ public:
     QSpinBox* columnsSpin() const { return SE_COLS; }
     QCheckBox* floorBreakBox() const { return CK_FLOORBREAK; }
     QRadioButton* sortByFloor() const { return RB_FLOOR; }
-    QPushButton* stateButton(int state) const;
+    QPushButton* stateButton(int state) const; // RoomState::All: "全部"
     QPushButton* refreshButton() const { return B_REFRESH; }
     QLabel* titleLabel() const { return LB_TITLE; }
     RefreshCoalescer* coalescer() const { return m_coalescer; }
@@ -77,6 +78,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    void showStateFilter(); // checks the button of the state shown
+    static QString stateText(int state);
     void FormShow();
     void rebuildIcons();
     void layoutChanged();
@@ -87,7 +90,9 @@ private:
     void retranslateUi();
 
     QLabel* LB_TITLE;
+    QPushButton* B_STATEALL;
     QPushButton* B_STATE[5];
+    QButtonGroup* m_stateButtons;
     QPushButton* B_REFRESH;
     QLabel* LB_FLOOR;
     QComboBox* CB_FLOOR;

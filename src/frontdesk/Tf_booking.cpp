@@ -271,6 +271,8 @@ QWidget* Tf_booking::focusFor(BookingRefusal r) const
     case BookingRefusal::NoRooms:
     case BookingRefusal::RoomMissing:
     case BookingRefusal::RoomLocked:
+    case BookingRefusal::RoomOffice:
+    case BookingRefusal::RoomMeeting:
     case BookingRefusal::Overlap:
     case BookingRefusal::GuestInRoom:
         return ED_ROOMS;
@@ -297,8 +299,12 @@ bool Tf_booking::saveRow(bool inserting, QString* code)
     switch (r.refusal) {
     case BookingRefusal::None:
         break;
-    case BookingRefusal::QueryFailed:
     case BookingRefusal::StoreFailed:
+        // The store refused the booking: its edits are dropped, the window browses again.
+        MsgBox::error(BookingRefusalText(r.refusal, r.room), this);
+        abandonEdit();
+        return false;
+    case BookingRefusal::QueryFailed:
     case BookingRefusal::RoomMissing:
         MsgBox::error(BookingRefusalText(r.refusal, r.room), this);
         if (QWidget* w = focusFor(r.refusal))

@@ -1,6 +1,11 @@
 #include "frontdesk/Tf_issues.h"
 
+#include "cards/CardVocabulary.h"
+#include "common/Messages.h"
+#include "common/MsgBox.h"
+
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -94,4 +99,18 @@ bool Tf_issues::Ask(int* count, QWidget* parent)
 void Tf_issues::setNextAnswer(int count)
 {
     g_nextAnswer = count;
+}
+
+bool IssueAllowed(bool group, QWidget* parent)
+{
+    WindowMessage probe(group ? Msg::OpenGroupCard : Msg::OpenGuestCard, 0, Msg::IssueProbe);
+    QObject* main = MainWindowObject();
+    if (main)
+        QCoreApplication::sendEvent(main, &probe);
+    if (main && probe.result == 1)
+        return true;
+    MsgBox::info(group ? Tf_issues::tr("您没有权限使用团体发卡！")
+                       : Tf_issues::tr("您没有权限发行%1！").arg(CardTypeName(CardType::Guest)),
+                 parent);
+    return false;
 }

@@ -33,3 +33,7 @@ private:
     QPushButton* B_CANCEL;
     int m_count = 1;
 };
+
+// Whether the main window takes a guest-card (or group-card) request from this operator; says
+// why when it does not.
+bool IssueAllowed(bool group, QWidget* parent);

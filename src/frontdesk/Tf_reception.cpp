@@ -120,6 +120,20 @@ void Tf_reception::refreshStatus()
     m_status->setText(DataSetStateText(DataSetState::Browse, row + 1, m_count));
 }
 
+void Tf_reception::requery()
+{
+    if (!m_queried)
+        return; // the list is first read by "查询"
+    const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+    const QString sn = row >= 0 ? m_model->value(row, QStringLiteral("SN")).toString() : QString();
+    B_QUERYClick();
+    for (int i = 0; i < m_count && !sn.isEmpty(); ++i)
+        if (m_model->value(i, QStringLiteral("SN")).toString() == sn) {
+            m_grid->setCurrentIndex(m_model->index(i, 0));
+            break;
+        }
+}
+
 void Tf_reception::B_QUERYClick()
 {
     B_ISSUE->setEnabled(false);
@@ -142,6 +156,7 @@ void Tf_reception::B_QUERYClick()
     }
     m_model->setQuery(std::move(q));
     m_model->refreshFields();
+    m_queried = true;
     m_count = n.toInt();
     if (m_count > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
@@ -160,11 +175,16 @@ void Tf_reception::B_ISSUEClick()
     // Read again: another station may have issued the cards meanwhile.
     switch (ReadBookingForIssue(sn, 1, CheckOutTime.time(), &probe, &group)) {
     case BookingIssueRead::Failed:
-    case BookingIssueRead::Missing:
         MsgBox::error(QueryErrorText(), this);
+        return;
+    case BookingIssueRead::Missing:
+        // Deleted at another station meanwhile.
+        MsgBox::info(tr("预订 %1 已不存在！").arg(sn), this);
+        requery();
         return;
     case BookingIssueRead::Arrived:
         MsgBox::info(BookingRefusalText(BookingRefusal::Arrived, QString()), this);
+        requery();
         return;
     case BookingIssueRead::Ok:
         break;
@@ -173,6 +193,8 @@ void Tf_reception::B_ISSUEClick()
         MsgBox::info(BookingRefusalText(BookingRefusal::NoRooms, QString()), this);
         return;
     }
+    if (!IssueAllowed(group, this))
+        return;
     int count = 1;
     if (!Tf_issues::Ask(&count, this))
         return;
@@ -190,8 +212,12 @@ bool Tf_reception::event(QEvent* e)
         static_cast<WindowMessage*>(e)->result = 1;
         return true;
     }
-    if (e->type() == Msg::DataChanged)
-        return true; // the list is re-read only by "查询"
+    if (e->type() == Msg::DataChanged) {
+        // A booking marked arrived (here or at another station) leaves the list of arrivals.
+        if ((static_cast<WindowMessage*>(e)->wParam & 0xFF00) == 0xF000)
+            requery();
+        return true;
+    }
     return QWidget::event(e);
 }
 

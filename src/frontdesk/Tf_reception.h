@@ -42,6 +42,7 @@ protected:
 private:
     void retranslateUi();
     void refreshStatus();
+    void requery(); // reads the list again, keeping the chosen booking
 
     QLabel* LB_TITLE;
     QPushButton* B_QUERY;
@@ -56,5 +57,6 @@ private:
     TRegisterModel* m_model;
     QLabel* m_status;
     int m_count = 0;
+    bool m_queried = false;
     QHash<QString, QString> m_roomTexts;
 };

@@ -788,8 +788,8 @@ int TRegisterForm::queryClose()
 {
     if (!isEditing())
         return 1;
-    const auto answer = MsgBox::show(tr("是否保存所做的更改?"), MsgBox::Question,
-                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    const auto answer = MsgBox::showTitled(windowTitle(), tr("是否保存所做的更改?"), MsgBox::Question,
+                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     if (answer == QMessageBox::Cancel)
         return 0;
     if (answer == QMessageBox::Yes)

@@ -198,6 +198,9 @@ protected:
     bool takeTimes(const QList<class TTimeRow*>& rows, QList<int>* values);
     // Shows the update-failure text in an error box and returns false.
     bool storeFailed();
+    // After a store failure a window whose edits cannot be stored as they are drops them and
+    // returns to browsing.
+    void abandonEdit() { doCancel(); }
     // The common delete rule: false (after "此数据已被使用！", or the query-failure text)
     // while the counting statement finds rows that still use the key.
     bool unusedBy(const QString& countSql, const QVariant& key);

@@ -290,8 +290,10 @@ void Tf_liftpara::save()
     if (!m_editing)
         return;
     if (!SavePortMap(m_rows)) {
+        // The store refused the map: the changes are dropped and the stored map shown again.
         MsgBox::error(UpdateErrorText(), this);
-        return; // stays in editing with the user's choices
+        cancel();
+        return;
     }
     m_editing = false;
     if (!LoadPortMap(&m_rows))

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -19,6 +20,30 @@ struct Text
 
 constexpr int ProgressStep = 256;
 constexpr int MaxWidth = 80;
+
+// The rights of an export file, one rule for workbooks and pages: they are the operator's
+// documents, so a new file gets what the owner's umask leaves of 0666, as any program's new
+// file does; a file that is replaced keeps its rights. -1: the file does not exist yet.
+int existingMode(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+bool giveExportRights(const QString& path, int keptMode)
+{
+    mode_t mode = 0;
+    if (keptMode >= 0) {
+        mode = mode_t(keptMode);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
 
 // A temporary name beside the target, so the final rename stays on one file system.
 QString temporaryName(const QString& path)
@@ -220,6 +245,8 @@ Export::Result Export::WriteWorkbook(const QString& path, const QueryRows& rows,
         result = Result::Failed;
     }
     if (result == Result::Done) {
+        const int kept = existingMode(path);
+        giveExportRights(temp, kept); // the temporary file is owner-only until here
         QFile::remove(path);
         if (!QFile::rename(temp, path)) {
             *error = Text::tr("无法写入文件 %1").arg(QDir::toNativeSeparators(path));
@@ -319,6 +346,7 @@ Export::Result Export::WriteWebPage(const QString& path, bool append, const QStr
                            "</style>\n</head>\n<body>\n");
         after = QStringLiteral("</body>\n</html>\n");
     }
+    const int kept = existingMode(path);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         *error = out.errorString();
@@ -338,5 +366,6 @@ Export::Result Export::WriteWebPage(const QString& path, bool append, const QStr
         *error = out.errorString();
         return Result::Failed;
     }
+    giveExportRights(path, kept);
     return Result::Done;
 }

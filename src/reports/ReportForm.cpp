@@ -15,11 +15,15 @@ struct Text
     Q_DECLARE_TR_FUNCTIONS(ReportForm)
 };
 
-// A Latin family first keeps the PDF text clean; the CJK family draws the Chinese.
+// A Latin family first keeps the PDF text clean; the CJK family draws the Chinese. WenQuanYi
+// Micro Hei comes before Noto Sans CJK: Noto gives an ideograph such as 人 the glyph of its
+// radical form (U+2F08) as well, and the PDF's text layer then reads back the radical, where
+// WenQuanYi has one code point per glyph. Noto stays as the fall-back.
 QFont reportFont(qreal points, bool bold = false)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei"),
+                   QStringLiteral("Noto Sans CJK SC")});
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 
 namespace {
 std::function<bool()> g_check;
@@ -37,6 +38,15 @@ ReportHeader ReportPreview::headerFor(const ReportDef& def)
     return {HotelName, def.fullName ? CurrentFullName : CurrentUserName, Clock::now()};
 }
 
+void ReportPreview::fillScreen(QWidget* dialog)
+{
+    QScreen* screen =
+        dialog->parentWidget() ? dialog->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        dialog->setGeometry(screen->availableGeometry());
+    dialog->showMaximized(); // a window manager keeps it maximised from here
+}
+
 bool ReportPreview::preview(QWidget* parent, const ReportDef& def, const QueryRows& rows)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -59,7 +69,7 @@ bool ReportPreview::preview(QWidget* parent, const ReportDef& def, const QueryRo
     dialog.setWindowTitle(def.title);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&](QPrinter* p) { PaintReport(p, def, data, header); });
-    dialog.showMaximized();
+    fillScreen(&dialog);
     dialog.exec();
     return true;
 }

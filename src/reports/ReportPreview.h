@@ -20,6 +20,10 @@ ReportHeader headerFor(const ReportDef& def);
 // rows cannot be read.
 bool preview(QWidget* parent, const ReportDef& def, const QueryRows& rows);
 
+// Gives the preview the whole available screen itself: without a window manager a request to
+// maximise does nothing, and the page would show at a few percent in a small window.
+void fillScreen(QWidget* dialog);
+
 // --- test support ---
 // With a file name set, preview() prints to that PDF file instead of showing the dialog.
 void setTestOutput(const QString& pdfFile);

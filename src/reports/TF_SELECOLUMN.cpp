@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,13 +48,26 @@ TF_SELECOLUMN::TF_SELECOLUMN(const char* caption, const QList<QPair<QString, QSt
     CL_COLUMN->setFlow(QListView::TopToBottom);
     CL_COLUMN->setWrapping(true);
     CL_COLUMN->setResizeMode(QListView::Adjust);
-    CL_COLUMN->setMinimumSize(360, 200);
+    // Room for every column name without scrolling: up to ten names in a column, at most three
+    // columns side by side, each as wide as the longest name with its check box.
+    const QFontMetrics metrics(CL_COLUMN->font());
+    int itemWidth = 170;
+    for (const auto& c : columns)
+        itemWidth = qMax(itemWidth, metrics.horizontalAdvance(c.second) + 48);
+    const int itemHeight = qMax(22, metrics.height() + 6);
+    const int n = int(columns.size());
+    const int listColumns = qBound(1, (n + 9) / 10, 3);
+    const int listRows = qMax(1, (n + listColumns - 1) / listColumns);
+    const int frame = 2 * CL_COLUMN->frameWidth() + 4;
+    CL_COLUMN->setUniformItemSizes(true);
+    CL_COLUMN->setMinimumSize(qMax(360, listColumns * itemWidth + frame),
+                              qMax(200, listRows * itemHeight + frame));
     for (const auto& c : columns) {
         auto* item = new QListWidgetItem(c.second, CL_COLUMN);
         item->setData(Qt::UserRole, c.first);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
-        item->setSizeHint(QSize(170, 22));
+        item->setSizeHint(QSize(itemWidth, itemHeight));
     }
     LB_TITLE = new QLabel(this);
     ED_TITLE = new QLineEdit(title, this);
@@ -211,7 +225,16 @@ void TF_WebColumn::B_OKClick()
 
 void TF_WebColumn::B_BROWSEClick()
 {
-    const QString name = FileDialog::saveFileName(this, windowTitle(), fileName(), tr("HTML File (*.htm)"));
+    // The dialog opens in the page's folder, or in the home's Web folder, made first when a new
+    // home has none yet.
+    const QString web = HomeFolder::file(QStringLiteral("Web"));
+    QDir().mkpath(web);
+    const QString typed = fileName().trimmed();
+    QString start = typed;
+    if (typed.isEmpty() || !QFileInfo(typed).isAbsolute() || !QFileInfo(typed).absoluteDir().exists())
+        start = QDir(web).filePath(typed.isEmpty() ? QStringLiteral("WebReport.htm")
+                                                   : QFileInfo(typed).fileName());
+    const QString name = FileDialog::saveFileName(this, tr("选择网页文件"), start, tr("HTML File (*.htm)"));
     if (!name.isEmpty())
         ED_FILENAME->setText(QDir::fromNativeSeparators(name));
 }

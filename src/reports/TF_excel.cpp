@@ -178,8 +178,15 @@ bool ExportQuery(TQueryForm* form, int mode, const QString& title)
 
     switch (result) {
     case Export::Result::Done:
-        if (!openFile(file))
-            MsgBox::info(Text::tr("数据已保存到文件：\n%1").arg(QDir::toNativeSeparators(file)), form);
+        // Where the file is comes first; opening it is the operator's second step, and one
+        // that fails is said too.
+        if (MsgBox::ask(
+                Text::tr("数据已保存到文件：\n%1\n\n是否打开此文件？").arg(QDir::toNativeSeparators(file)),
+                form) &&
+            !openFile(file))
+            MsgBox::info(
+                Text::tr("没有能打开此文件的程序。文件保存在：\n%1").arg(QDir::toNativeSeparators(file)),
+                form);
         return true;
     case Export::Result::TooManyRows:
         MsgBox::info(Text::tr("数据超过工作表的最大行数 %1，请缩小查询范围后再发送。")

@@ -14,6 +14,8 @@
 #include "data/Parameters.h"
 #include "users/Rights.h"
 
+#include <QAbstractButton>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QImage>
 #include <QListWidget>
@@ -38,12 +40,18 @@ public:
     WindowKind kind;
     int closeAnswer = 1;
     int openAnswer = 7;
+    bool refuseClose = false;          // its own close handler says no
     QList<QPair<int, qint64>> changes; // relayed WM_DATA_CHANGED
     QList<int> messages;               // every other window message, by number
     QList<qint64> wParams;
     QVariant payload;
 
 protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (refuseClose)
+            e->ignore();
+    }
     bool event(QEvent* e) override
     {
         const int t = int(e->type());
@@ -83,6 +91,8 @@ private slots:
     void reactivationSendsPageMessages();
     void closeAllStopsAtRefusingChild();
     void tabCloseAsksTheChild();
+    void exitClosesTheTab_data();
+    void exitClosesTheTab();
     void relays_data();
     void relays();
     void stationDatagrams();
@@ -408,6 +418,53 @@ void TestMain::tabCloseAsksTheChild()
     QCOMPARE(m_created.value(WindowKind::Floors), 2);
 }
 
+void TestMain::exitClosesTheTab_data()
+{
+    QTest::addColumn<bool>("programWindows");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("refuses");
+    QTest::newRow("stand-in") << false << "N_ZONE" << false;
+    QTest::newRow("stand-in refusing") << false << "N_ZONE" << true;
+    QTest::newRow("register") << true << "N_ZONE" << false;
+    QTest::newRow("rooms") << true << "N_ROOM" << false;
+    QTest::newRow("staff cards") << true << "N_STAFFCARD" << false;
+    QTest::newRow("system cards") << true << "N_SYSCARD" << false;
+    QTest::newRow("guest cards") << true << "N_GUESTCARD" << false;
+}
+
+void TestMain::exitClosesTheTab()
+{
+    QFETCH(bool, programWindows);
+    QFETCH(QString, command);
+    QFETCH(bool, refuses);
+    if (programWindows)
+        RegisterProgramWindows();
+    makeMain();
+    QMdiArea* area = m_main->mdiArea();
+    m_main->command(QStringLiteral("N_FLOOR"))->trigger(); // another tab stays
+    for (int round = 0; round < 2; ++round) {
+        m_main->command(command)->trigger();
+        QCOMPARE(area->subWindowList().size(), 2);
+        QWidget* form = area->activeSubWindow()->widget();
+        if (auto* fake = dynamic_cast<FakeChild*>(form))
+            fake->refuseClose = refuses;
+        auto* exit = form->findChild<QAbstractButton*>(QStringLiteral("B_EXIT"));
+        if (exit)
+            exit->click(); // "退出"
+        else
+            form->close();
+        QTest::qWait(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pump();
+        QCOMPARE(area->subWindowList().size(), refuses ? 2 : 1);
+        QCOMPARE(m_main->children().count(), refuses ? 2 : 1);
+        if (refuses) {
+            QVERIFY(form->isVisible());
+            break;
+        }
+    }
+}
+
 void TestMain::relays_data()
 {
     using K = WindowKind;
@@ -415,7 +472,7 @@ void TestMain::relays_data()
     QTest::addColumn<qint64>("param");
     QTest::addColumn<QList<WindowKind>>("receivers");
     QTest::newRow("occupancy reaches card query and loss")
-        << 0xF001 << qint64(0) << QList<K>{K::RoomStatus, K::CardQuery, K::CardLoss};
+        << 0xF001 << qint64(0) << QList<K>{K::RoomStatus, K::CardQuery, K::CardLoss, K::BookingArrivals};
     QTest::newRow("guest card issued")
         << 0x8901 << qint64(2049) << QList<K>{K::RoomStatus, K::CardQuery, K::CardLoss};
     QTest::newRow("staff card") << 0x800F << qint64(0) << QList<K>{K::CardQuery, K::CardLoss};
@@ -447,7 +504,7 @@ void TestMain::relays()
         WindowKind::MeetingRooms, WindowKind::LiftControllers, WindowKind::SysCards,
         WindowKind::StaffCards,   WindowKind::GuestCards,      WindowKind::GroupCards,
         WindowKind::LockQuery,    WindowKind::LockHierarchy,   WindowKind::Bookings,
-        WindowKind::BackupCards};
+        WindowKind::BackupCards,  WindowKind::BookingArrivals};
     for (WindowKind k : open)
         QVERIFY(m_main->OpenChild(k));
     PostDataChanged(code, param);

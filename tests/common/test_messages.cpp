@@ -71,7 +71,8 @@ void TestMessages::relayTargets_data()
     QTest::newRow("guest erased") << 0x8902 << QList<K>{K::CardQuery, K::CardLoss, K::RoomStatus};
     QTest::newRow("backup card") << 0x8A02 << QList<K>{K::CardQuery, K::CardLoss};
     QTest::newRow("room vacant") << 0x8020 << QList<K>{K::CardQuery, K::CardLoss};
-    QTest::newRow("occupancy") << 0xF001 << QList<K>{K::CardQuery, K::CardLoss, K::RoomStatus};
+    QTest::newRow("occupancy") << 0xF001
+                               << QList<K>{K::CardQuery, K::CardLoss, K::RoomStatus, K::BookingArrivals};
 }
 
 void TestMessages::relayTargets()

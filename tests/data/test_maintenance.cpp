@@ -5,6 +5,7 @@
 #include "common/FileDialog.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "common/TF_WAIT.h"
 #include "data/Database.h"
 #include "data/Maintenance.h"
 #include "data/PgDump.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -299,6 +301,29 @@ private slots:
         QCOMPARE(floors(), 10);
         QCOMPARE(MYDATA->Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE USERNAME='Admin'")).toInt(),
                  1);
+    }
+
+    // "取消" in the wait box stops a server backup: no file, not even a part of one.
+    void serverBackupCancelled()
+    {
+        ShowCancellableWait(QStringLiteral("..."));
+        QVERIFY(WaitWindow()->cancelButton()->isVisible());
+        QVERIFY(!WaitCancelRequested());
+        WaitWindow()->cancelButton()->click();
+        QVERIFY(WaitCancelRequested());
+        HideWait();
+        QVERIFY(!WaitCancelRequested());
+        ShowWait(QStringLiteral("..."));
+        QVERIFY(!WaitWindow()->cancelButton()->isVisible()); // plain waits offer no way out
+        HideWait();
+        if (sqliteOnly())
+            return;
+        const QString dump = BackupFolder() + QStringLiteral("/s3.dump");
+        const MaintResult b = BackupPostgres(MYDATA, dump, [] { return true; });
+        QVERIFY(!b.ok);
+        QCOMPARE(b.error, QStringLiteral("备份已取消。"));
+        QVERIFY(!QFile::exists(dump));
+        QVERIFY(!QFile::exists(dump + QStringLiteral(".part")));
     }
 
     void serverToolsMissingAreExplained()

@@ -226,7 +226,9 @@ void TestFrontdeskData::bookingRefusalsInOrder_data()
     QTest::newRow("parent lock") << "李四"
                                  << "P01" << 1 << 2 << int(R::RoomMissing) << "P01";
     QTest::newRow("office") << "李四"
-                            << "OF1" << 1 << 2 << int(R::RoomMissing) << "OF1";
+                            << "OF1" << 1 << 2 << int(R::RoomOffice) << "OF1";
+    QTest::newRow("meeting room") << "李四"
+                                  << "0101,MT1" << 1 << 2 << int(R::RoomMeeting) << "MT1";
     QTest::newRow("locked room") << "李四"
                                  << "0103" << 1 << 2 << int(R::RoomLocked) << "0103";
     QTest::newRow("overlap") << "李四"
@@ -253,6 +255,7 @@ void TestFrontdeskData::bookingRefusalsInOrder()
     Desk::room(10, "P01", 1);
     Desk::room(11, "0111", 1, 0, 1, 10);
     Desk::room(20, "OF1", 1, 0, 2);
+    Desk::room(21, "MT1", 1, 0, 3);
     guestCard(1, 104, QDateTime(Today.addDays(2), QTime(12, 0)));
     booking("OTHER", Today.addDays(4), Today.addDays(6), {"0102"});
     BookingInput in = input(rooms, from, to);

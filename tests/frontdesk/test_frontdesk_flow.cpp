@@ -31,6 +31,8 @@ protected:
     {
         if ((e->type() == Msg::OpenGuestCard || e->type() == Msg::OpenGroupCard) && target) {
             auto* m = static_cast<WindowMessage*>(e);
+            if (m->lParam == Msg::IssueProbe)
+                return true; // taken
             WindowMessage copy(m->type(), m->wParam, m->lParam, m->payload);
             QCoreApplication::sendEvent(target, &copy);
             return true;
@@ -50,16 +52,19 @@ class TestFrontdeskFlow : public QObject
     Relay relay;
 
     // The operator at the encoder serves the progress window the next issue opens.
-    void serveEncoder()
+    void serveEncoder(bool cancel = false)
     {
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this, cancel] {
             auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dlg)
                 for (QWidget* top : QApplication::topLevelWidgets())
                     if (top->inherits("TF_DevExe"))
                         dlg = qobject_cast<QDialog*>(top);
             QVERIFY(dlg);
-            (new CardOperator(rig->enc.get(), dlg))->setParent(dlg);
+            auto* op = new CardOperator(rig->enc.get(), dlg);
+            op->setParent(dlg);
+            if (cancel) // "取消" at "请插入IC卡"
+                op->cancelWhen = [] { return true; };
         });
     }
     QList<uint32_t> validCardsOf(int lockId)
@@ -154,6 +159,51 @@ private slots:
         QCOMPARE(int(ReadBookingForIssue(saved.sn, 0, CheckOutTime.time(), &req, &group)),
                  int(BookingIssueRead::Arrived));
         relay.target = nullptr;
+    }
+
+    // A cancelled issue keeps the booking in the window; the next card for its guest and room
+    // marks it arrived, a card for someone else does not.
+    void cancelledIssueKeepsTheBooking_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("issued again") << QString() << true;
+        QTest::newRow("another guest typed") << QStringLiteral("李四") << false;
+    }
+    void cancelledIssueKeepsTheBooking()
+    {
+        QFETCH(QString, holder);
+        QFETCH(bool, marked);
+        BookingInput in;
+        in.custName = QStringLiteral("王五");
+        in.arrival = now.date();
+        in.departure = now.date().addDays(1);
+        in.roomText = QStringLiteral("0101");
+        const BookingSaveResult saved = SaveBooking(in, now);
+        QCOMPARE(int(saved.refusal), int(BookingRefusal::None));
+        IssueRequest req;
+        bool group = true;
+        QCOMPARE(int(ReadBookingForIssue(saved.sn, 1, CheckOutTime.time(), &req, &group)),
+                 int(BookingIssueRead::Ok));
+        Tf_guestcard w;
+        WindowMessage m(Msg::OpenGuestCard, req.rooms.size(), 0, QVariant::fromValue(req));
+        QCoreApplication::sendEvent(&w, &m);
+        serveEncoder(true);
+        w.B_ISSUEClick();
+        QVERIFY(validCardsOf(101).isEmpty());
+        QCOMPARE(w.bookingSerial(), saved.sn);
+        QCOMPARE(w.holderEdit()->text(), QStringLiteral("王五"));
+        QCOMPARE(w.listedRoomNumbers(), QStringList{QStringLiteral("0101")});
+        QCOMPARE(rig->scalar("SELECT STATUS FROM Booking WHERE SN=?", {saved.sn}), 1);
+
+        if (!holder.isEmpty())
+            w.holderEdit()->setText(holder);
+        serveEncoder();
+        w.B_ISSUEClick();
+        QCOMPARE(validCardsOf(101).size(), 1);
+        QCOMPARE(rig->scalar("SELECT STATUS FROM Booking WHERE SN=?", {saved.sn}), marked ? 2 : 1);
+        // A booking still held for today keeps showing the room as booked.
+        QCOMPARE(stateOf("0101", now), int(marked ? RoomState::Occupied : RoomState::Booked));
     }
 
     void groupBookingIssuesThroughTheGroupWindow()

@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +42,7 @@ public:
     QList<QPair<int, qint64>> changes;
     QList<QPair<int, IssueRequest>> issues;
     QList<qint64> wParams;
+    bool refuseIssues = false; // the operator lacks the guest-card right
     QList<QPair<int, qint64>> take()
     {
         QCoreApplication::sendPostedEvents(this);
@@ -56,6 +58,10 @@ protected:
             return true;
         }
         if (e->type() == Msg::OpenGuestCard || e->type() == Msg::OpenGroupCard) {
+            if (m->lParam == Msg::IssueProbe) {
+                m->result = refuseIssues ? 0 : 1;
+                return true;
+            }
             wParams << m->wParam;
             issues << qMakePair(int(e->type()), m->payload.value<IssueRequest>());
             return true;
@@ -128,6 +134,8 @@ private slots:
     void notificationFromAnotherStationRefreshes();
     void bookingWindow();
     void receptionHandsBookingsOver();
+    void receptionKeepsItsListTrue_data();
+    void receptionKeepsItsListTrue();
     void bookingQuery_data();
     void bookingQuery();
     void bookingQuerySortsAndReports();
@@ -150,10 +158,25 @@ void TestFrontdeskWindows::viewFiltersAndSettings()
     QCOMPARE(v.list()->visualItemRect(v.list()->item(20)).top() -
                  v.list()->visualItemRect(v.list()->item(0)).top(),
              2 * cell);
+    // Each room says its state in words, not only by its picture.
+    const QListWidgetItem* occupied = v.list()->findItems(QStringLiteral("0102"), Qt::MatchExactly).value(0);
+    QVERIFY(occupied);
+    QCOMPARE(occupied->data(Qt::AccessibleTextRole).toString(), QStringLiteral("0102 住客房"));
+    QVERIFY(occupied->toolTip().contains(QStringLiteral("住客房")));
+    QVERIFY(v.stateButton(RoomState::All)->isChecked()); // "全部"
+    QCOMPARE(v.stateButton(RoomState::All)->text(), QStringLiteral("全部"));
     v.stateButton(RoomState::Occupied)->click();
     QCOMPARE(shownNumbers(v), QStringList{"0102"});
+    QVERIFY(v.stateButton(RoomState::Occupied)->isChecked());
+    QVERIFY(!v.stateButton(RoomState::All)->isChecked());
     v.stateButton(RoomState::Maintenance)->click();
     QCOMPARE(shownNumbers(v), QStringList{"0202"});
+    QVERIFY(v.stateButton(RoomState::Maintenance)->isChecked());
+    QVERIFY(!v.stateButton(RoomState::Occupied)->isChecked());
+    QCOMPARE(v.list()->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("0202 维修房"));
+    v.stateButton(RoomState::All)->click();
+    QCOMPARE(v.shownRows().size(), 22);
+    v.stateButton(RoomState::Maintenance)->click();
     // Relays keep the state filter; the room-type bar resets it.
     relay(v, Msg::OccupancyChanged);
     QCOMPARE(shownNumbers(v), QStringList{"0202"});
@@ -161,6 +184,7 @@ void TestFrontdeskWindows::viewFiltersAndSettings()
     WindowMessage back(Msg::RoomStatusActivated, 99);
     QCoreApplication::sendEvent(&v, &back);
     QCOMPARE(v.stateFilter(), int(RoomState::All));
+    QVERIFY(v.stateButton(RoomState::All)->isChecked());
     QCOMPARE(v.shownRows().size(), 0); // no offices
     // Layout changes are kept for the user.
     v.columnsSpin()->setValue(7);
@@ -359,6 +383,21 @@ void TestFrontdeskWindows::bookingWindow()
     w.deleteButton()->click();
     QCOMPARE(w.recordCount(), 0);
     QCOMPARE(scalar("SELECT COUNT(*) FROM BookingItem"), 0);
+
+    // Deleted at another station while edited here: the store refuses, the edits are dropped
+    // and the window browses again.
+    booking("B9", Today, Today.addDays(1), {"0102"});
+    w.nameFilter()->clear();
+    w.B_QUERYClick();
+    QCOMPARE(w.recordCount(), 1);
+    w.editButton()->click();
+    w.nameEdit()->setText(QStringLiteral("孙七"));
+    QVERIFY(MYDATA->ExecSql("DELETE FROM Booking WHERE SN='B9'"));
+    MsgBox::clearShown();
+    w.addButton()->click(); // save
+    QCOMPARE(MsgBox::shownTexts(), QStringList{UpdateErrorText()});
+    QVERIFY(!w.isEditing());
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Booking"), 0);
 }
 
 void TestFrontdeskWindows::receptionHandsBookingsOver()
@@ -394,10 +433,58 @@ void TestFrontdeskWindows::receptionHandsBookingsOver()
     w.B_ISSUEClick();
     QCOMPARE(MsgBox::lastText(), QStringLiteral("此预订已发卡！"));
     QCOMPARE(sink.issues.size(), 1);
-    w.grid()->setCurrentIndex(w.model()->index(1, 0));
+    QCOMPARE(w.rowCount(), 1); // read again: B1 has left the list
+    w.grid()->setCurrentIndex(w.model()->index(0, 0));
     Tf_issues::setNextAnswer(1);
     w.B_ISSUEClick();
     QCOMPARE(sink.issues.last().first, int(Msg::OpenGuestCard));
+}
+
+void TestFrontdeskWindows::receptionKeepsItsListTrue_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("message"); // after "发卡"; empty: the request went out
+    QTest::addColumn<int>("rowsAfter");
+    QTest::newRow("deleted at another station") << "DELETE FROM Booking WHERE SN='B2'"
+                                                << "预订 B2 已不存在！" << 1;
+    QTest::newRow("no card right") << "refuse"
+                                   << "您没有权限发行客人卡！" << 2;
+    QTest::newRow("issued") << ""
+                            << "" << 2;
+}
+
+void TestFrontdeskWindows::receptionKeepsItsListTrue()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, message);
+    QFETCH(int, rowsAfter);
+    booking("B2", Today, Today.addDays(1), {"0102"});
+    booking("B3", Today, Today.addDays(1), {"0201"});
+    Tf_reception w;
+    w.show();
+    // Nothing is read before "查询".
+    relay(w, Msg::OccupancyChanged);
+    QCOMPARE(w.rowCount(), 0);
+    w.B_QUERYClick();
+    QCOMPARE(w.rowCount(), 2);
+    w.grid()->setCurrentIndex(w.model()->index(0, 0));
+    sink.refuseIssues = meanwhile == QLatin1String("refuse");
+    if (!sink.refuseIssues && !meanwhile.isEmpty())
+        QVERIFY(MYDATA->ExecSql(meanwhile));
+    MsgBox::clearShown();
+    Tf_issues::setNextAnswer(1);
+    w.B_ISSUEClick();
+    sink.refuseIssues = false;
+    QCOMPARE(MsgBox::lastText(), message);
+    QCOMPARE(sink.issues.size(), message.isEmpty() ? 1 : 0);
+    QCOMPARE(w.rowCount(), rowsAfter);
+    if (!message.isEmpty())
+        return;
+    // The guest window marks the booking arrived: the list follows.
+    QVERIFY(MYDATA->ExecSql("UPDATE Booking SET STATUS=2 WHERE SN='B2'"));
+    relay(w, Msg::OccupancyChanged);
+    QCOMPARE(w.rowCount(), 1);
+    QCOMPARE(w.model()->data(w.model()->index(0, 0)).toString(), QStringLiteral("B3"));
 }
 
 namespace {

@@ -376,6 +376,8 @@ private slots:
         WindowMessage q(Msg::QueryCloseChild);
         QCoreApplication::sendEvent(&w, &q);
         QCOMPARE(MsgBox::lastText(), QStringLiteral("是否保存所做的更改?"));
+        QVERIFY(!w.windowTitle().isEmpty());
+        QCOMPARE(MsgBox::lastCaption(), w.windowTitle()); // captioned with the window's own title
         QCOMPARE(q.result, result);
         QCOMPARE(int(w.state()), state);
     }

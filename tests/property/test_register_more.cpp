@@ -816,6 +816,19 @@ private slots:
         w.setRowFloor(0, 9);
         w.editButton()->click();
         QCOMPARE(scalar(row, {1}).toInt(), 711);
+        // The map changed at another station meanwhile: the store refuses, the edits are dropped
+        // and the stored map is shown.
+        w.editButton()->click();
+        w.setRowFloor(0, 9);
+        QVERIFY(MYDATA->ExecSql(QStringLiteral("DELETE FROM LiftFloor WHERE PORT=3")));
+        MsgBox::clearShown();
+        w.saveButton()->click();
+        QCOMPARE(MsgBox::shownTexts(), QStringList{UpdateErrorText()});
+        QVERIFY(!w.isEditing());
+        QVERIFY(w.applyButton()->isEnabled());
+        QCOMPARE(w.map()->rowCount(), 2);
+        QCOMPARE(w.map()->item(0, Tf_liftpara::ColFloor)->text(), QStringLiteral("7"));
+        QCOMPARE(scalar(row, {1}).toInt(), 711);
     }
 
     void liftZone()

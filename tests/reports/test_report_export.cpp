@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 const QDateTime Now(QDate(2026, 3, 10), QTime(18, 30, 5));
@@ -83,6 +84,7 @@ class TestReportExport : public QObject
     Q_OBJECT
     std::unique_ptr<TestDb> m_db;
     QString m_opened;
+    bool m_openWorks = true; // whether the desktop has a program for the file
 
 private slots:
     void initTestCase()
@@ -92,7 +94,7 @@ private slots:
         FileDialog::setTestMode(true);
         ExportSupport::setOpener([this](const QString& f) {
             m_opened = f;
-            return true;
+            return m_openWorks;
         });
     }
     void init()
@@ -105,6 +107,7 @@ private slots:
         CurrentFullName = QStringLiteral("王经理");
         MsgBox::clearShown();
         m_opened.clear();
+        m_openWorks = true;
         ReportPreview::setPrinterCheck({});
         TF_SELECOLUMN::setTestRunner([](QDialog*) { return int(QDialog::Accepted); });
     }
@@ -120,6 +123,8 @@ private slots:
     void reportPrintsEveryRow()
     {
         addLogins(600);
+        QVERIFY(MYDATA->ExecSql(QStringLiteral("UPDATE USERLOGIN SET FULLNAME=? WHERE JOBID=1"),
+                                {QStringLiteral("客人卡使用人")}));
         auto w = openLog();
         QCOMPARE(w->recordCount(), 600);
         w->setCurrentRow(5);
@@ -130,17 +135,17 @@ private slots:
         if (!m_db->isPostgres())
             QVERIFY(w->model()->rowCount() < 600);
 
-        // The CJK font maps some ideographs and their radical forms to one glyph, so the
-        // extracted text may hold the radical: compare in compatibility form.
+        // The text layer reads back the real characters (人, not the radical ⼈ that shares
+        // its glyph in some CJK fonts).
         const QString text =
-            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                .normalized(QString::NormalizationForm_KC);
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         const int pages = text.count(QLatin1Char('\f'));
         QVERIFY2(pages > 5, qPrintable(text.left(400)));
-        for (const char* s :
-             {"操作员登录日志", "海景大酒店", "制表人：王经理", "打印日期：", "记录统计：600", "user599"})
-            QVERIFY2(text.contains(QString::fromUtf8(s).normalized(QString::NormalizationForm_KC)),
+        for (const char* s : {"操作员登录日志", "海景大酒店", "制表人：王经理", "打印日期：", "记录统计：600",
+                              "user599", "客人卡使用人"})
+            QVERIFY2(text.contains(QString::fromUtf8(s)),
                      qPrintable(QString::fromUtf8(s) + "\n" + text.left(300)));
+        QVERIFY(!text.contains(QChar(0x2F08)));
         QCOMPARE(text.count(QStringLiteral("流水号")), pages);
         for (int p = 1; p <= pages; ++p)
             QVERIFY(text.contains(QStringLiteral("Page %1\n").arg(p)) ||
@@ -159,6 +164,7 @@ private slots:
         addHostileLogin();
         auto w = openLog();
         QCOMPARE(w->recordCount(), 1);
+        MsgBox::setNextAnswer(QMessageBox::Yes); // open it
         w->excelButton()->click();
         QVERIFY2(m_opened.endsWith(QStringLiteral("/Excel/登录日志 20260310-183005.xlsx")),
                  qPrintable(m_opened));
@@ -189,8 +195,94 @@ private slots:
 
         // A second export of the same second never overwrites the first.
         const QString first = m_opened;
+        MsgBox::setNextAnswer(QMessageBox::Yes);
         w->excelButton()->click();
         QVERIFY(m_opened != first && QFile::exists(first) && QFile::exists(m_opened));
+    }
+
+    // After "&Excel" and "&Web" the operator is told where the file is; opening it is a
+    // second step, and a desktop that cannot open it is said too. New files get the rights the
+    // owner's umask gives, both kinds alike.
+    void exportSaysWhereFirst_data()
+    {
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("openWorks");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("workbook, opened") << false << int(QMessageBox::Yes) << true << 1;
+        QTest::newRow("workbook, kept") << false << int(QMessageBox::No) << true << 1;
+        QTest::newRow("workbook, nothing opens it") << false << int(QMessageBox::Yes) << false << 2;
+        QTest::newRow("page, opened") << true << int(QMessageBox::Yes) << true << 1;
+        QTest::newRow("page, nothing opens it") << true << int(QMessageBox::Yes) << false << 2;
+    }
+    void exportSaysWhereFirst()
+    {
+        QFETCH(bool, web);
+        QFETCH(int, answer);
+        QFETCH(bool, openWorks);
+        QFETCH(int, boxes);
+        addHostileLogin();
+        auto w = openLog();
+        m_openWorks = openWorks;
+        MsgBox::clearShown();
+        MsgBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        (web ? w->webButton() : w->excelButton())->click();
+        const QStringList shown = MsgBox::shownTexts();
+        QCOMPARE(shown.size(), boxes);
+        const QString file =
+            web ? HomeFolder::file(QStringLiteral("Web/WebReport.htm"))
+                : QDir(ExportSupport::workbookFolder()).entryInfoList(QDir::Files).value(0).filePath();
+        QVERIFY(QFile::exists(file));
+        QVERIFY2(shown.first().startsWith(QStringLiteral("数据已保存到文件：")) &&
+                     shown.first().contains(QDir::toNativeSeparators(file)),
+                 qPrintable(shown.join('|')));
+        QCOMPARE(m_opened, answer == QMessageBox::Yes ? file : QString());
+        if (boxes > 1)
+            QVERIFY(shown.last().contains(QDir::toNativeSeparators(file)));
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), int(0666 & ~mask));
+    }
+
+    // "报表选项" shows every column name whole, however many there are; the preview takes the
+    // whole screen without a window manager's help.
+    void optionsAndPreviewFit_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("few") << 3;
+        QTest::newRow("three columns") << 24;
+        QTest::newRow("long names") << 12;
+    }
+    void optionsAndPreviewFit()
+    {
+        QFETCH(int, count);
+        QList<QPair<QString, QString>> columns;
+        for (int i = 0; i < count; ++i)
+            columns.append({QStringLiteral("F%1").arg(i),
+                            count == 12 ? QStringLiteral("很长的列名称第%1列的说明文字").arg(i)
+                                        : QStringLiteral("列%1").arg(i)});
+        TF_SELECOLUMN d(columns, QStringLiteral("T"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QRect viewport = d.columnList()->viewport()->rect();
+        for (int i = 0; i < count; ++i) {
+            const QRect r = d.columnList()->visualItemRect(d.columnList()->item(i));
+            QVERIFY2(viewport.contains(r), qPrintable(QStringLiteral("item %1 at %2,%3 %4x%5 outside %6x%7")
+                                                          .arg(i)
+                                                          .arg(r.x())
+                                                          .arg(r.y())
+                                                          .arg(r.width())
+                                                          .arg(r.height())
+                                                          .arg(viewport.width())
+                                                          .arg(viewport.height())));
+            QVERIFY(r.width() >= d.columnList()->fontMetrics().horizontalAdvance(columns[i].second));
+        }
+
+        QDialog preview;
+        ReportPreview::fillScreen(&preview);
+        QCOMPARE(preview.geometry().size(), QGuiApplication::primaryScreen()->availableGeometry().size());
     }
 
     void columnLetters()
@@ -216,7 +308,8 @@ private slots:
         poll.setInterval(1);
         QObject::connect(&poll, &QTimer::timeout, this, [&poll] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<TF_excel*>(top); d && d->isVisible() && d->cancelButton()->isEnabled()) {
+                if (auto* d = qobject_cast<TF_excel*>(top);
+                    d && d->isVisible() && d->cancelButton()->isEnabled()) {
                     poll.stop();
                     d->cancelButton()->click();
                 }
@@ -252,6 +345,7 @@ private slots:
             web->titleEdit()->setText(QStringLiteral("<日志> & \"报表\""));
             return int(QDialog::Accepted);
         });
+        MsgBox::setNextAnswer(QMessageBox::Yes);
         w->webButton()->click();
         QCOMPARE(m_opened, page);
         QString got = python("check_html.py", page);
@@ -326,9 +420,15 @@ private slots:
         d.titleEdit()->setText(QStringLiteral("T"));
         d.fileEdit()->clear();
         QVERIFY(!d.okButton()->isEnabled());
+        // "..." opens in the home's Web folder, made first on a new home, and says what it chooses.
+        QDir(HomeFolder::file(QStringLiteral("Web"))).removeRecursively();
         FileDialog::setNextAnswer(QStringLiteral("/srv/pages/a.htm"));
         d.findChild<QPushButton*>(QStringLiteral("B_BROWSE"))->click();
         QCOMPARE(d.fileName(), QStringLiteral("/srv/pages/a.htm"));
+        QVERIFY(QFileInfo(HomeFolder::file(QStringLiteral("Web"))).isDir());
+        QCOMPARE(FileDialog::shownStarts().last(), HomeFolder::file(QStringLiteral("Web/WebReport.htm")));
+        QCOMPARE(FileDialog::shownCaptions().last(), QStringLiteral("选择网页文件"));
+        QVERIFY(FileDialog::shownCaptions().last() != d.windowTitle());
         QVERIFY(d.okButton()->isEnabled());
     }
 };

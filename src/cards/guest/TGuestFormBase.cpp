@@ -736,6 +736,27 @@ bool TGuestFormBase::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
+void TGuestFormBase::linkBooking(const IssueRequest& request)
+{
+    m_link = BookingLink();
+    m_link.serial = request.bookingSerial.trimmed();
+    if (m_link.serial.isEmpty())
+        return;
+    m_link.guest = request.guestName.trimmed();
+    for (const IssueRoomEntry& e : request.rooms)
+        m_link.rooms << e.roomNo.trimmed();
+}
+
+QString TGuestFormBase::bookingFor(const QString& holder) const
+{
+    if (m_link.serial.isEmpty() || holder.trimmed() != m_link.guest)
+        return QString();
+    for (const QString& room : listedRoomNumbers())
+        if (m_link.rooms.contains(room.trimmed(), Qt::CaseInsensitive))
+            return m_link.serial;
+    return QString();
+}
+
 bool TGuestFormBase::bookingStillOpen(const QString& bookingSerial)
 {
     if (bookingSerial.trimmed().isEmpty())

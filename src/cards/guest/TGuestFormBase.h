@@ -1,5 +1,6 @@
 #pragma once
 #include "cards/guest/GuestIssue.h"
+#include "common/Messages.h"
 
 #include <QWidget>
 
@@ -63,6 +64,21 @@ protected:
     // Before issuing for a booking: false after "此预订已发卡！" (its cards were issued
     // meanwhile, perhaps at another station) or the query-failure text. True without one.
     bool bookingStillOpen(const QString& bookingSerial);
+
+    // The booking a request from reception or the room view brought in. It stays through a
+    // cancelled or failed issue; a card issued for its guest and one of its rooms marks it
+    // arrived.
+    struct BookingLink
+    {
+        QString serial;
+        QString guest;
+        QStringList rooms;
+    };
+    void linkBooking(const IssueRequest& request);
+    void unlinkBooking() { m_link = BookingLink(); }
+    // The linked booking's serial when the window holds its guest and one of its rooms, else empty.
+    QString bookingFor(const QString& holder) const;
+    BookingLink m_link;
 
     // Called by the subclasses once their own controls are in place.
     void finishLayout(QWidget* fields, bool withModifyButtons);

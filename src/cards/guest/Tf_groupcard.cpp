@@ -127,22 +127,24 @@ void Tf_groupcard::B_ISSUEClick()
         MsgBox::info(refusal, this);
         return;
     }
-    if (!bookingStillOpen(m_booking))
+    const QString booking = bookingFor(in.holder);
+    if (!bookingStillOpen(booking))
         return;
     const int done = runIssue(in);
-    if (done < 0)
-        return;
-    MarkBookingArrived(m_booking, done);
-    m_booking.clear();
+    if (done <= 0)
+        return; // nothing issued: the window and its booking stay
+    MarkBookingArrived(booking, done);
+    unlinkBooking();
     ed_groupname->clear();
     clearRooms();
 }
 
 void Tf_groupcard::issueRequest(const IssueRequest& request)
 {
-    m_booking = request.bookingSerial.trimmed();
-    if (!m_booking.isEmpty()) {
+    linkBooking(request);
+    if (!m_link.serial.isEmpty()) {
         ed_groupname->setText(request.guestName);
+        m_link.guest = ed_groupname->text().trimmed(); // as the field holds it
         if (request.arrival.isValid()) {
             dt_group_enddate->setDate(request.arrival.date().addDays(1));
             dt_group_startdate->setDate(request.arrival.date());

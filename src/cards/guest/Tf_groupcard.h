@@ -1,6 +1,6 @@
 #pragma once
-#include "common/Messages.h"
 #include "cards/guest/TGuestFormBase.h"
+#include "common/Messages.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -20,7 +20,7 @@ public:
     QTimeEdit* startTimeEdit() const { return dt_group_starttime; }
     QDateEdit* endDateEdit() const { return dt_group_enddate; }
     QTimeEdit* endTimeEdit() const { return dt_group_endtime; }
-    QString bookingSerial() const { return m_booking; }
+    QString bookingSerial() const { return m_link.serial; }
     QDateTime checkIn() const;
     QDateTime checkOut() const;
 
@@ -45,5 +45,4 @@ private:
     QLabel* lb_end;
     QDateEdit* dt_group_enddate;
     QTimeEdit* dt_group_endtime;
-    QString m_booking;
 };

@@ -233,12 +233,13 @@ void Tf_guestcard::B_ISSUEClick()
             dt_krk_enddate->setFocus();
         return;
     }
-    if (!bookingStillOpen(m_booking))
+    const QString booking = bookingFor(in.holder);
+    if (!bookingStillOpen(booking))
         return;
     const int done = runIssue(in);
-    if (done < 0)
-        return; // stopped before anything was issued: the holder and dates stay
-    MarkBookingArrived(m_booking, done);
+    if (done <= 0)
+        return; // nothing issued (stopped, cancelled or failed): the window and its booking stay
+    MarkBookingArrived(booking, done);
     clearWindow();
 }
 
@@ -329,7 +330,7 @@ void Tf_guestcard::clearWindow()
     m_read = ReadResult();
     m_cardStatus = 0;
     m_cardStart = QDateTime();
-    m_booking.clear();
+    unlinkBooking();
     for (QLabel* l : {ed_cardno, ed_issue, ed_modify, ed_status})
         l->clear();
     updateButtons();
@@ -337,6 +338,7 @@ void Tf_guestcard::clearWindow()
 
 void Tf_guestcard::showCard(const ReadResult& card)
 {
+    unlinkBooking(); // the window shows a card now, not the booking
     m_read = card;
     GuestCardRow row;
     if (!LoadGuestCard(card.cardNo, &row)) {
@@ -379,9 +381,10 @@ void Tf_guestcard::showCard(const ReadResult& card)
 void Tf_guestcard::issueRequest(const IssueRequest& request)
 {
     clearWindow();
-    m_booking = request.bookingSerial.trimmed();
-    if (!m_booking.isEmpty()) {
+    linkBooking(request);
+    if (!m_link.serial.isEmpty()) {
         ed_holder->setText(request.guestName);
+        m_link.guest = ed_holder->text().trimmed(); // as the field holds it
         if (request.departure.isValid()) {
             dt_krk_endtime->setTime(request.departure.time());
             dt_krk_enddate->setDate(request.departure.date());

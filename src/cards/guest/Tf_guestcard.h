@@ -1,7 +1,7 @@
 #pragma once
-#include "common/Messages.h"
 #include "cards/DeviceJob.h"
 #include "cards/guest/TGuestFormBase.h"
+#include "common/Messages.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -31,7 +31,7 @@ public:
     QPushButton* eraseButton() const { return B_ERASE; }
     bool hasCard() const { return m_hasCard; }
     const ReadResult& readCard() const { return m_read; }
-    QString bookingSerial() const { return m_booking; }
+    QString bookingSerial() const { return m_link.serial; }
     QDateTime departure() const;
 
     // The choices as the issue would use them (modify: for the read card).
@@ -88,5 +88,4 @@ private:
     bool m_hasCard = false;
     int m_cardStatus = 0;
     QDateTime m_cardStart;
-    QString m_booking;
 };
