@@ -315,7 +315,7 @@ void TestMain::propertyRegistersOpen()
         QVERIFY2(a && a->isEnabled(), c.first);
         a->trigger();
         QMdiSubWindow* sub = m_main->mdiArea()->activeSubWindow();
-        QVERIFY2(sub && sub->widget()->objectName() == QLatin1String(c.second), c.first);
+        QVERIFY2(sub && TF_MAIN::childOf(sub)->objectName() == QLatin1String(c.second), c.first);
     }
     QVERIFY(m_main->CloseAllChildren());
 }
@@ -334,11 +334,11 @@ void TestMain::openingTwiceReactivates()
     makeMain();
     m_main->command(QStringLiteral("N_GUESTCARD"))->trigger();
     m_main->command(QStringLiteral("N_ROOM"))->trigger();
-    QCOMPARE(m_main->mdiArea()->activeSubWindow()->widget(), child(WindowKind::Rooms));
+    QCOMPARE(TF_MAIN::childOf(m_main->mdiArea()->activeSubWindow()), child(WindowKind::Rooms));
     m_main->command(QStringLiteral("T_GUESTCARD"))->trigger();
     QCOMPARE(m_created.value(WindowKind::GuestCards), 1);
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
-    QCOMPARE(m_main->mdiArea()->activeSubWindow()->widget(), child(WindowKind::GuestCards));
+    QCOMPARE(TF_MAIN::childOf(m_main->mdiArea()->activeSubWindow()), child(WindowKind::GuestCards));
     // A dialog command runs its dialog each time.
     m_main->command(QStringLiteral("N_SYSPARA"))->trigger();
     m_main->command(QStringLiteral("N_SYSPARA"))->trigger();
@@ -376,7 +376,9 @@ void TestMain::closeAllStopsAtRefusingChild()
         m_main->command(QLatin1String(n))->trigger();
     FakeChild* rooms = child(WindowKind::Rooms);
     rooms->closeAnswer = 0;
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(rooms->parentWidget()));
+    for (QMdiSubWindow* sub : m_main->mdiArea()->subWindowList())
+        if (TF_MAIN::childOf(sub) == rooms)
+            m_main->mdiArea()->setActiveSubWindow(sub);
     QVERIFY(!m_main->CloseAllChildren());
     QCOMPARE(m_main->children().count(), 3); // the refusing window was asked first: nothing closed
     QCOMPARE(rooms->messages, QList<int>{0x8100});
