@@ -39,6 +39,8 @@ TDateRange::TDateRange(const char* context, const char* caption, QWidget* parent
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         e->setDate(Clock::now().date());
+        // The whole date beside the calendar button.
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 40);
     }
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

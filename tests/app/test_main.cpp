@@ -21,7 +21,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QTest>
 #include <QUdpSocket>
 #include <memory>
@@ -83,6 +85,7 @@ private slots:
     void reactivationSendsPageMessages();
     void closeAllStopsAtRefusingChild();
     void tabCloseAsksTheChild();
+    void windowLayoutIsRemembered();
     void relays_data();
     void relays();
     void stationDatagrams();
@@ -406,6 +409,42 @@ void TestMain::tabCloseAsksTheChild()
     QCOMPARE(m_main->children().count(), 0);
     m_main->command(QStringLiteral("N_FLOOR"))->trigger(); // opens again after closing
     QCOMPARE(m_created.value(WindowKind::Floors), 2);
+    // A window that closes itself ("退出") takes its tab along.
+    child(WindowKind::Floors)->close();
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(m_main->children().count(), 0);
+    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+}
+
+void TestMain::windowLayoutIsRemembered()
+{
+    m_keepStartWindows = true;
+    m_main = std::make_unique<TF_MAIN>();
+    m_main->setRestartHook([] { return true; });
+    m_main->ShowAtStart(); // the first start: the screen's available area
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    const QRect screen = m_main->screen()->availableGeometry();
+    QVERIFY(m_main->isMaximized());
+    QVERIFY2(screen.contains(m_main->frameGeometry()) &&
+                 m_main->frameGeometry().width() > screen.width() - 16,
+             qPrintable(QStringLiteral("%1x%2").arg(m_main->width()).arg(m_main->height())));
+    // The operator makes it smaller and folds the group bar away.
+    m_main->showNormal();
+    m_main->setGeometry(40, 40, 900, 600);
+    m_main->groupSplitter()->setSizes({0, 900});
+    QCOMPARE(m_main->groupSplitter()->sizes().constFirst(), 0);
+    QVERIFY(m_main->close());
+
+    TF_MAIN again;
+    again.ShowAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QVERIFY(!again.isMaximized());
+    QCOMPARE(again.size(), QSize(900, 600));
+    QCOMPARE(again.groupSplitter()->sizes().constFirst(), 0);
+    QVERIFY(again.close());
 }
 
 void TestMain::relays_data()
