@@ -92,7 +92,9 @@ private slots:
         QWidget* area = main.mdiArea()->viewport();
 
         QStringList problems;
+        bool behindButtons = false; // the add/edit dialogs were reached
         Dialogs::setRunHandler([&](QDialog* d) {
+            behindButtons = true;
             QCoreApplication::processEvents();
             problems << checkDialog(d, QStringLiteral("%1 > %2").arg(m_current, d->windowTitle()));
             return int(QDialog::Rejected);
@@ -150,6 +152,7 @@ private slots:
         }
         Dialogs::setRunHandler({});
         QVERIFY(windows > 0);
+        QVERIFY(behindButtons);
         problems.removeAll(QString());
         problems.removeDuplicates();
         QVERIFY2(
