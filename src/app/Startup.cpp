@@ -203,7 +203,7 @@ int RunLockDesk(QApplication& app)
         readerLabel->setText(encoder.statusText());
         readerLabel->setAccessibleName(readerLabel->text());
     });
-    main.showMaximized(); // the working windows need the whole screen, on every path
+    main.ShowAtStart(); // the working windows need the whole screen, on every path
     const int rc = app.exec();
     encoder.setFeedbackHandler({});
     encoder.setChangedHandler({});

@@ -31,7 +31,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -295,12 +298,22 @@ TF_MAIN::TF_MAIN(QWidget* parent) : QMainWindow(parent)
     MDI->setViewMode(QMdiArea::TabbedView);
     MDI->setTabsClosable(true);
     MDI->setDocumentMode(true);
-    setCentralWidget(MDI);
     connect(MDI, &QMdiArea::subWindowActivated, this, &TF_MAIN::childActivated);
 
     createMenus();
     createToolBar();
     createGroupBar();
+    // The group bar beside the work area; dragged to the edge it gives the work area its width.
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("GroupSplitter"));
+    m_split->addWidget(GroupBar);
+    m_split->addWidget(MDI);
+    m_split->setCollapsible(0, true);
+    m_split->setCollapsible(1, false);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({GroupBar->minimumWidth(), 1});
+    m_split->restoreState(LocalSettings::WindowLayout(QStringLiteral("GroupBar")));
+    setCentralWidget(m_split);
 
     SB_PRODUCT = new QLabel(this);
     SB_PRODUCT->setObjectName(QStringLiteral("SB_PRODUCT"));
@@ -335,7 +348,10 @@ TF_MAIN::TF_MAIN(QWidget* parent) : QMainWindow(parent)
                                        HomeFolder::path());
     };
     readOemTexts();
-    resize(1024, 768);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    else
+        resize(1024, 768);
     retranslateUi();
 }
 
@@ -345,8 +361,8 @@ TF_MAIN::~TF_MAIN()
     disconnect(MDI, nullptr, this, nullptr);
     for (QMdiSubWindow* sub : MDI->subWindowList()) {
         sub->removeEventFilter(this);
-        if (sub->widget())
-            disconnect(sub->widget(), nullptr, this, nullptr);
+        if (QWidget* child = childOf(sub))
+            disconnect(child, nullptr, this, nullptr);
     }
     endLoginRecord();
     if (MainWindowObject() == this)
@@ -356,6 +372,28 @@ TF_MAIN::~TF_MAIN()
 QMdiArea* TF_MAIN::mdiArea() const
 {
     return MDI;
+}
+
+QWidget* TF_MAIN::childOf(const QMdiSubWindow* sub)
+{
+    if (!sub)
+        return nullptr;
+    if (auto* scroll = qobject_cast<QScrollArea*>(sub->widget()))
+        return scroll->widget();
+    return sub->widget();
+}
+
+void TF_MAIN::ShowAtStart()
+{
+    const QByteArray saved = LocalSettings::WindowLayout(QStringLiteral("MainWindow"));
+    if (!saved.isEmpty() && restoreGeometry(saved) && !isMaximized()) {
+        show();
+        return;
+    }
+    // A window manager maximises the window; without one the geometry is already the screen's.
+    if (QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
 }
 
 QAction* TF_MAIN::command(const QString& objectName) const
@@ -439,11 +477,7 @@ void TF_MAIN::createToolBar()
 
 void TF_MAIN::createGroupBar()
 {
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("GroupBarDock"));
-    bar->setMovable(false);
-    bar->setOrientation(Qt::Vertical);
-    GroupBar = new QToolBox(bar);
+    GroupBar = new QToolBox(this);
     GroupBar->setObjectName(QStringLiteral("GroupBar"));
     GroupBar->setMinimumWidth(150);
     auto makeList = [this](const char* name) {
@@ -471,8 +505,6 @@ void TF_MAIN::createGroupBar()
     connect(LB_SYSCARD, &QListWidget::itemClicked, this, &TF_MAIN::SysCardListClick);
     connect(LB_STAFFCARD, &QListWidget::itemClicked, this, &TF_MAIN::StaffCardListClick);
     connect(LB_ROOMTYPE, &QListWidget::itemClicked, this, &TF_MAIN::RoomTypeListClick);
-    bar->addWidget(GroupBar);
-    addToolBar(Qt::LeftToolBarArea, bar);
 }
 
 void TF_MAIN::retranslateUi()
@@ -782,7 +814,7 @@ QMdiSubWindow* TF_MAIN::subWindowOf(WindowKind kind) const
 {
     QObject* child = m_children.find(kind);
     for (QMdiSubWindow* sub : MDI->subWindowList())
-        if (child && sub->widget() == child)
+        if (child && childOf(sub) == child)
             return sub;
     return nullptr;
 }
@@ -802,8 +834,26 @@ QWidget* TF_MAIN::OpenChild(WindowKind kind)
     w->setProperty(kKindProperty, int(kind));
     m_children.add(kind, w);
     connect(w, &QObject::destroyed, this, &TF_MAIN::childGone);
-    QMdiSubWindow* sub = MDI->addSubWindow(w);
+    // The last resort on a small screen: a window wider or taller than the work area scrolls.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("ChildScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(w);
+    scroll->setWindowTitle(w->windowTitle());
+    scroll->setWindowIcon(w->windowIcon());
+    w->installEventFilter(this); // its caption follows into the tab
+    QMdiSubWindow* sub = MDI->addSubWindow(scroll);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The window closed itself ("退出"): its tab goes with it. Queued: when the tab is closed
+    // first, the window goes while the tab is being destroyed and nothing is left to do.
+    connect(
+        w, &QObject::destroyed, sub,
+        [sub] {
+            sub->setProperty(kQueriedProperty, true);
+            sub->close();
+        },
+        Qt::QueuedConnection);
     sub->installEventFilter(this);
     // A window that closes itself ("退出") takes its tab with it.
     w->installEventFilter(this);
@@ -824,7 +874,7 @@ void TF_MAIN::ActivateChild(WindowKind kind)
         return;
     MDI->setActiveSubWindow(sub);
     sub->raise();
-    QWidget* child = sub->widget();
+    QWidget* child = childOf(sub);
     if (kind == WindowKind::SysCards) {
         WindowMessage m(Msg::SysCardPageActivated, SysCardType);
         QCoreApplication::sendEvent(child, &m);
@@ -861,11 +911,11 @@ void TF_MAIN::showGroupFor(WindowKind kind)
 
 void TF_MAIN::childActivated(QMdiSubWindow* sub)
 {
-    if (!sub || !sub->widget())
+    if (!sub || !childOf(sub))
         return;
     if (sub->isMinimized())
         sub->showMaximized();
-    showGroupFor(m_children.kindOf(sub->widget()));
+    showGroupFor(m_children.kindOf(childOf(sub)));
 }
 
 void TF_MAIN::childGone(QObject* window)
@@ -904,11 +954,20 @@ bool TF_MAIN::eventFilter(QObject* watched, QEvent* e)
         return QMainWindow::eventFilter(watched, e);
     }
     // Closing a tab asks the window first, as log-off and exit do.
+    if (e->type() == QEvent::WindowTitleChange || e->type() == QEvent::WindowIconChange) {
+        auto* child = qobject_cast<QWidget*>(watched);
+        if (child && child->property(kKindProperty).isValid())
+            if (auto* scroll = qobject_cast<QScrollArea*>(
+                    child->parentWidget() ? child->parentWidget()->parentWidget() : nullptr)) {
+                scroll->setWindowTitle(child->windowTitle());
+                scroll->setWindowIcon(child->windowIcon());
+            }
+    }
     if (e->type() == QEvent::Close) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
-        if (sub && sub->widget() && !sub->property(kQueriedProperty).toBool()) {
+        if (sub && childOf(sub) && !sub->property(kQueriedProperty).toBool()) {
             WindowMessage m(Msg::QueryCloseChild);
-            QCoreApplication::sendEvent(sub->widget(), &m);
+            QCoreApplication::sendEvent(childOf(sub), &m);
             if (m.result != 1) {
                 e->ignore();
                 return true;
@@ -927,9 +986,9 @@ bool TF_MAIN::CloseAllChildren()
         if (sub->isMinimized())
             sub->showMaximized();
         const int before = int(MDI->subWindowList().size());
-        if (sub->widget()) {
+        if (QWidget* child = childOf(sub)) {
             WindowMessage m(Msg::QueryCloseChild);
-            QCoreApplication::sendEvent(sub->widget(), &m);
+            QCoreApplication::sendEvent(child, &m);
             if (m.result != 1)
                 return false;
         }
@@ -990,6 +1049,8 @@ void TF_MAIN::closeEvent(QCloseEvent* e)
     }
     m_autoErase.stop();
     endLoginRecord();
+    LocalSettings::WriteWindowLayout(QStringLiteral("MainWindow"), saveGeometry());
+    LocalSettings::WriteWindowLayout(QStringLiteral("GroupBar"), m_split->saveState());
     e->accept();
 }
 

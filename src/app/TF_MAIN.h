@@ -14,6 +14,7 @@ class QListWidget;
 class QListWidgetItem;
 class QMdiArea;
 class QMdiSubWindow;
+class QSplitter;
 class QToolBox;
 class QToolBar;
 class TMdiArea;
@@ -30,6 +31,12 @@ public:
     ~TF_MAIN() override;
 
     QMdiArea* mdiArea() const;
+    // The working window a tab holds (it sits in a scroll area of its own).
+    static QWidget* childOf(const QMdiSubWindow* sub);
+    // Shows the window at start: at the size the operator left it, else maximised to the
+    // screen's available area (also without a window manager to maximise it).
+    void ShowAtStart();
+    QSplitter* groupSplitter() const { return m_split; }
     const ChildRegistry& children() const { return m_children; }
     // Menu item or tool button by object name (N_xxx menu items, T_xxx tool buttons).
     QAction* command(const QString& objectName) const;
@@ -114,6 +121,7 @@ private:
     TMdiArea* MDI = nullptr;
     QToolBar* ToolBar = nullptr;
     QToolBox* GroupBar = nullptr;
+    QSplitter* m_split = nullptr;
     QListWidget* LB_SYSCARD = nullptr;
     QListWidget* LB_STAFFCARD = nullptr;
     QListWidget* LB_ROOMTYPE = nullptr;

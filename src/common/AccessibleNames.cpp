@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -121,7 +122,10 @@ QString DerivedName(QWidget* field)
 {
     if (!qobject_cast<QAbstractItemView*>(field)) {
         QWidget* before = FieldBefore(field);
-        return before && IsOperatorField(before) ? LabelOf(before) : QString();
+        // A check box in front of a field switches that filter on: its caption names the field.
+        if (auto* check = qobject_cast<QCheckBox*>(before))
+            return check->text();
+        return before && IsOperatorField(before) ? AccessibleNameOf(before) : QString();
     }
     for (QWidget* p = field->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
         if (auto* box = qobject_cast<QGroupBox*>(p))
@@ -153,6 +157,19 @@ protected:
         if (e->type() == QEvent::Show) {
             if (w->isWindow() || qobject_cast<QLabel*>(w) || qobject_cast<QAbstractItemView*>(w))
                 TieLabels(w->isWindow() ? w : w->parentWidget());
+        } else if (e->type() == QEvent::LanguageChange && qobject_cast<QComboBox*>(w)) {
+            // After the window has retranslated its labels and names.
+            QPointer<QComboBox> combo(static_cast<QComboBox*>(w));
+            const bool derived = w->property("ld_derivedName").toBool();
+            QTimer::singleShot(0, w, [combo, derived] {
+                if (!combo)
+                    return;
+                if (derived) {
+                    combo->setAccessibleName(QString());
+                    Derive(combo);
+                }
+                NameComboParts(combo);
+            });
         } else if (e->type() == QEvent::LanguageChange && w->property("ld_derivedName").toBool()) {
             // Derived names follow the new texts once the window has retranslated itself.
             QPointer<QWidget> field(w);
@@ -183,6 +200,15 @@ bool IsOperatorField(const QWidget* w)
            qobject_cast<const QAbstractItemView*>(w);
 }
 
+bool NeedsName(const QWidget* w)
+{
+    if (IsOperatorField(w))
+        return true;
+    const QWidget* parent = w->parentWidget();
+    return qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QAbstractSpinBox*>(parent) &&
+           !qobject_cast<const QComboBox*>(parent);
+}
+
 void TieLabels(QWidget* root)
 {
     if (!root)
@@ -192,15 +218,33 @@ void TieLabels(QWidget* root)
         if (label->buddy() || label->text().isEmpty())
             continue;
         QWidget* field = FieldAfter(label);
-        if (field && IsOperatorField(field) && !qobject_cast<QAbstractItemView*>(field) &&
-            !AlreadyNamed(field))
+        if (field && NeedsName(field) && !qobject_cast<QAbstractItemView*>(field) && !AlreadyNamed(field))
             label->setBuddy(field);
     }
     for (QWidget* field : root->findChildren<QWidget*>()) {
-        if (field->window() != root->window() || !IsOperatorField(field) || AlreadyNamed(field))
+        if (field->window() != root->window() || !NeedsName(field) || AlreadyNamed(field))
             continue; // a combo box's own popup list lives in a window of its own
         Derive(field);
     }
+    for (QComboBox* combo : root->findChildren<QComboBox*>())
+        NameComboParts(combo);
+}
+
+QString AccessibleNameOf(const QWidget* w)
+{
+    if (!w->accessibleName().isEmpty())
+        return w->accessibleName();
+    return LabelOf(w).remove(QLatin1Char('&')).trimmed();
+}
+
+void NameComboParts(QComboBox* combo)
+{
+    const QString name = AccessibleNameOf(combo);
+    if (name.isEmpty())
+        return;
+    combo->view()->setAccessibleName(name);
+    if (QLineEdit* edit = combo->lineEdit())
+        edit->setAccessibleName(name);
 }
 
 void InstallAccessibleNames(QApplication& app)

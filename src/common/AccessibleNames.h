@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 class QApplication;
+class QComboBox;
 class QWidget;
 
 // Screen readers and UI automation find a field by its label. A label that stands before
@@ -15,3 +18,14 @@ void InstallAccessibleNames(QApplication& app);
 
 // Whether the widget takes input from the operator (what must carry a name).
 bool IsOperatorField(const QWidget* w);
+// Whether the widget must carry a name: the operator's fields and the read-only fields that
+// show a value (card number, status, issuer...).
+bool NeedsName(const QWidget* w);
+
+// The name a field keeps whatever it holds: the name set on it, else the text of the label
+// tied to it (without its mnemonic). Empty when it has neither.
+QString AccessibleNameOf(const QWidget* w);
+
+// A combo box is named by its current value on some platforms: its list and its line edit
+// carry the combo box's own name, so a screen reader still tells what the field is.
+void NameComboParts(QComboBox* combo);

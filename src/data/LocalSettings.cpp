@@ -102,6 +102,19 @@ bool LocalSettings::WriteEncoder(const QString& kind, const QString& reader)
     return ini.status() == QSettings::NoError;
 }
 
+QByteArray LocalSettings::WindowLayout(const QString& key)
+{
+    return read(programIni(), QStringLiteral("Layout/") + key, QByteArray()).toByteArray();
+}
+
+bool LocalSettings::WriteWindowLayout(const QString& key, const QByteArray& state)
+{
+    QSettings ini(programIni(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Layout/") + key, state);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
 bool LocalSettings::FilesReadable(QString* badFile)
 {
     for (const QString& f : {sqlIni(), programIni()}) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 // Settings kept in files of the home folder.
@@ -6,6 +7,7 @@
 //                [Login] InitialAdminPassword   (default 856)
 //                [Network] BroadcastAddress     (default 255.255.255.255)
 //                [Encoder] Kind = virtual (default) | pcsc; Reader = PC/SC reader name (empty: the first)
+//                [Layout] MainWindow, GroupBar  (the main window's size and group bar, as last left)
 //  SQL.ini       [MSSQL] Server = host[:port]   (written by the connection wizard)
 //                [MSSQL] Password               (database password, default 9273; owner-only file)
 namespace LocalSettings {
@@ -17,10 +19,14 @@ QString DatabaseUser();                  // LockUser
 QString DatabasePassword();
 QString InitialAdminPassword();
 QString BroadcastAddress();
-QString EncoderKind();                    // "virtual" or "pcsc"
-QString EncoderReader();                  // empty: the first reader pcscd reports
+QString EncoderKind();   // "virtual" or "pcsc"
+QString EncoderReader(); // empty: the first reader pcscd reports
 bool WriteEncoder(const QString& kind, const QString& reader);
 // False when an existing settings file cannot be read or parsed; names the file.
+// How the operator left a window's layout (the main window's size, the group bar's width);
+// empty when nothing is remembered yet.
+QByteArray WindowLayout(const QString& key);
+bool WriteWindowLayout(const QString& key, const QByteArray& state);
 bool FilesReadable(QString* badFile);
 // Takes group and other rights away; never adds a right (a read-only file stays read-only).
 void RestrictToOwner(const QString& file);

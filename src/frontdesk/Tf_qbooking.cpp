@@ -37,8 +37,7 @@ Tf_qbooking::Tf_qbooking(QWidget* parent)
     for (int i = 0; i < 3; ++i)
         CB_STATE->addItem(QString(), i + 1); // the derived state: 1 normal, 2 arrived, 3 expired
     connect(CK_STATE, &QCheckBox::toggled, CB_STATE, &QWidget::setEnabled);
-    addFilterWidget(CK_STATE);
-    addFilterWidget(CB_STATE);
+    addFilterPair(CK_STATE, CB_STATE);
     ED_NAME = addTextFilter(QT_TRANSLATE_NOOP("Tf_qbooking", "订房人"), "ED_NAME");
     ED_NAME->setMaxLength(30);
     retranslateFilters();

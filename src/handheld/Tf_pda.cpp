@@ -1,6 +1,7 @@
 #include "handheld/Tf_pda.h"
 
 #include "common/Clock.h"
+#include "common/FlowLayout.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "common/WindowParts.h"
@@ -71,13 +72,15 @@ public:
 Tf_pda::Tf_pda(QWidget* parent) : QWidget(parent), m_glyphs(std::make_unique<QFontGlyphSource>())
 {
     setObjectName(QStringLiteral("Tf_pda"));
-    auto* head = new QHBoxLayout;
-    LB_TITLE = NewWindowTitle(this);
-    head->addWidget(LB_TITLE);
-    head->addSpacing(16);
+    // The title and the buttons flow into a second row when the window is narrow.
+    auto* headPanel = new QWidget(this);
+    auto* head = new TFlowLayout(headPanel);
+    head->setContentsMargins(0, 0, 0, 0);
+    LB_TITLE = NewWindowTitle(headPanel);
+    head->insertWidget(-1, LB_TITLE);
     const auto button = [&](QPushButton** b, const char* name, void (Tf_pda::*slot)()) {
-        *b = NewToolButton(this, name);
-        head->addWidget(*b);
+        *b = NewToolButton(headPanel, name);
+        head->insertWidget(-1, *b);
         connect(*b, &QPushButton::clicked, this, slot);
     };
     button(&B_INIT, "B_INIT", &Tf_pda::B_INITClick);
@@ -89,9 +92,8 @@ Tf_pda::Tf_pda(QWidget* parent) : QWidget(parent), m_glyphs(std::make_unique<QFo
     button(&B_LOST, "B_LOST", &Tf_pda::B_LOSTClick);
     button(&B_VERSION, "B_VERSION", &Tf_pda::B_VERSIONClick);
     button(&B_CLEAR, "B_CLEAR", &Tf_pda::B_CLEARClick);
-    B_EXIT = NewToolButton(this, "B_EXIT");
-    head->addWidget(B_EXIT);
-    head->addStretch();
+    B_EXIT = NewToolButton(headPanel, "B_EXIT");
+    head->insertWidget(-1, B_EXIT);
     connect(B_EXIT, &QPushButton::clicked, this, &QWidget::close);
 
     auto* group = new QGroupBox(this);
@@ -138,7 +140,7 @@ Tf_pda::Tf_pda(QWidget* parent) : QWidget(parent), m_glyphs(std::make_unique<QFo
 
     PB_PROGRESS = new QProgressBar(this);
     PB_PROGRESS->setObjectName(QStringLiteral("PB_PROGRESS"));
-    PB_PROGRESS->setFixedWidth(400);
+    PB_PROGRESS->setMaximumWidth(400);
     PB_PROGRESS->setTextVisible(false);
     PB_PROGRESS->setRange(0, 100);
     PB_PROGRESS->setValue(0);
@@ -149,7 +151,7 @@ Tf_pda::Tf_pda(QWidget* parent) : QWidget(parent), m_glyphs(std::make_unique<QFo
     status->addWidget(LB_MESSAGE, 1);
 
     auto* l = new QVBoxLayout(this);
-    l->addLayout(head);
+    l->addWidget(headPanel);
     l->addWidget(group, 1);
     l->addLayout(status);
     retranslateUi();
@@ -179,6 +181,12 @@ void Tf_pda::retranslateUi()
                                tr("记录数"), tr("已读"), tr("选择")});
     LV_LOCKS->headerItem()->setTextAlignment(ColRead, Qt::AlignCenter);
     LV_LOCKS->headerItem()->setTextAlignment(ColChoose, Qt::AlignCenter);
+    // Every column but the name as wide as its title: "已读" and "选择" stay in sight.
+    const QFontMetrics fm(LV_LOCKS->header()->font());
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != ColName)
+            LV_LOCKS->header()->resizeSection(
+                c, qMax(56, fm.horizontalAdvance(LV_LOCKS->headerItem()->text(c)) + 24));
     for (int i = 0; i < LV_LOCKS->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = LV_LOCKS->topLevelItem(i);
         if (!it->data(ColRead, Qt::UserRole).isNull())

@@ -1,5 +1,6 @@
 #include "records/Tf_record.h"
 
+#include "common/FlowLayout.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
@@ -7,7 +8,7 @@
 #include "records/RecordColumns.h"
 
 #include <QComboBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -28,38 +29,38 @@ Tf_record::Tf_record(QWidget* parent) : TQueryForm("Tf_record", T("开门记录"
     setDefaultOrder(QStringLiteral("RECORDNO"));
     setSortable(false); // the lock's own order
 
-    auto* reads = new QWidget(this);
-    auto* row = new QGridLayout(reads);
-    row->setContentsMargins(0, 0, 0, 0);
-    lb_read = new QLabel(reads);
-    CB_READ = new QComboBox(reads);
+    lb_read = new QLabel(this);
+    CB_READ = new QComboBox(this);
     CB_READ->setObjectName(QStringLiteral("CB_READ"));
     CB_READ->setMinimumContentsLength(24);
     lb_read->setBuddy(CB_READ);
-    row->addWidget(lb_read, 0, 0);
-    row->addWidget(CB_READ, 0, 1);
-    addFilterWidget(reads);
+    addFilterPair(lb_read, CB_READ);
     DT_OPEN = addDateRange(T("开门时间从"), false, "CK_OPENTIME");
 
+    // The lock's panel below the filters: fields of one width, in as many columns (three at
+    // most) as the window's width holds.
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("GroupBox1"));
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 0, 0, 0);
-    int i = 0;
+    auto* flow = new TFlowLayout(panel);
+    flow->setContentsMargins(0, 0, 0, 0);
     for (const auto& f : PanelFields) {
-        auto* label = new QLabel(panel);
-        auto* edit = new QLineEdit(panel);
+        auto* cell = new QWidget(panel);
+        auto* cl = new QHBoxLayout(cell);
+        cl->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(cell);
+        auto* edit = new QLineEdit(cell);
         edit->setObjectName(QLatin1String(f[0]));
         edit->setReadOnly(true);
         // Wide enough for the lock's clock, "yyyy-MM-dd hh:mm:ss".
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) +
-                              12);
+        const int width = edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12;
+        edit->setMinimumWidth(width);
+        edit->setMaximumWidth(width);
         label->setBuddy(edit);
-        grid->addWidget(label, i / 3, (i % 3) * 2);
-        grid->addWidget(edit, i / 3, (i % 3) * 2 + 1);
+        cl->addWidget(label);
+        cl->addWidget(edit);
+        flow->insertWidget(-1, cell);
         m_labels.append({label, f[1]});
         m_fields << edit;
-        ++i;
     }
     addFilterWidget(panel);
 
@@ -175,7 +176,13 @@ QString Tf_record::exportTitle() const
 void Tf_record::retranslateFilters()
 {
     lb_read->setText(tr("卡次"));
-    for (const auto& l : m_labels)
+    int width = 0;
+    for (const auto& l : m_labels) {
         l.first->setText(tr(l.second));
+        width = qMax(width, l.first->sizeHint().width());
+    }
+    // One label width: the panel's fields line up in columns.
+    for (const auto& l : m_labels)
+        l.first->setFixedWidth(width);
     showPanel();
 }

@@ -3,7 +3,6 @@
 #include "reports/TQueryForm.h"
 
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 

@@ -2,6 +2,7 @@
 
 #include "cards/CardVocabulary.h"
 #include "common/Clock.h"
+#include "common/FlowLayout.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "common/WindowParts.h"
@@ -38,6 +39,8 @@ TDateRange::TDateRange(const char* context, const char* caption, QWidget* parent
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         e->setDate(Clock::now().date());
+        // The whole date beside the calendar button.
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 40);
     }
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -135,8 +138,7 @@ TQueryForm::TQueryForm(const char* context, const char* title, QWidget* parent)
 
     m_filters = new QWidget(this);
     m_filters->setObjectName(QStringLiteral("Panel1"));
-    m_filterLayout = new QHBoxLayout(m_filters);
-    m_filterLayout->addStretch();
+    m_filterLayout = new TFlowLayout(m_filters);
 
     m_model = new TRegisterModel(context, this);
     DBGrid1 = new QTableView(this);
@@ -205,12 +207,13 @@ QLineEdit* TQueryForm::addTextFilter(const char* caption, const char* objectName
     auto* label = new QLabel(m_filters);
     auto* edit = new QLineEdit(m_filters);
     edit->setObjectName(QLatin1String(objectName));
+    // Room numbers, card numbers and names show whole: at least eight digits wide.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(8, QLatin1Char('0'))) + 16);
     edit->setMaximumWidth(160);
     label->setBuddy(edit);
     m_filterLabels.append({label, caption});
     label->setText(tr_(caption));
-    addFilterWidget(label);
-    addFilterWidget(edit);
+    addFilterPair(label, edit);
     return edit;
 }
 
@@ -237,7 +240,19 @@ QPushButton* TQueryForm::addToolButton(const char* objectName)
 void TQueryForm::addFilterWidget(QWidget* w)
 {
     w->setParent(m_filters);
-    m_filterLayout->insertWidget(m_filterLayout->count() - 1, w);
+    m_filterLayout->insertWidget(-1, w);
+}
+
+void TQueryForm::addFilterPair(QWidget* caption, QWidget* field)
+{
+    auto* pair = new QWidget(m_filters);
+    auto* l = new QHBoxLayout(pair);
+    l->setContentsMargins(0, 0, 0, 0);
+    caption->setParent(pair);
+    field->setParent(pair);
+    l->addWidget(caption);
+    l->addWidget(field);
+    addFilterWidget(pair);
 }
 
 // ---- the query ----

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QDateEdit;
 class QHBoxLayout;
+class TFlowLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -157,7 +158,11 @@ protected:
     // A labelled text field on the filter panel; Enter moves on like every field.
     QLineEdit* addTextFilter(const char* caption, const char* objectName);
     TDateRange* addDateRange(const char* caption, bool checked, const char* objectName);
+    // A filter of its own on the panel; the filters flow into as many rows as the width needs.
     void addFilterWidget(QWidget* w);
+    // A caption (label or the check box that switches the filter on) and its field, kept
+    // together on one row; the field is named after the caption.
+    void addFilterPair(QWidget* caption, QWidget* field);
     // A further tool button, placed before "退出" (the window sets its text and action).
     QPushButton* addToolButton(const char* objectName);
     QString tr_(const char* text) const;
@@ -198,7 +203,7 @@ private:
     QList<TDateRange*> m_ranges;
 
     QWidget* m_filters;
-    QHBoxLayout* m_filterLayout;
+    TFlowLayout* m_filterLayout;
     QHBoxLayout* m_toolLayout;
     QPushButton* b_query;
     QPushButton* b_report;

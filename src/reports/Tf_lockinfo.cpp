@@ -77,8 +77,7 @@ Tf_lockinfo::Tf_lockinfo(QWidget* parent)
         combo->setMinimumContentsLength(8);
         combo->setEnabled(false);
         connect(check, &QCheckBox::toggled, combo, &QWidget::setEnabled);
-        addFilterWidget(check);
-        addFilterWidget(combo);
+        addFilterPair(check, combo);
         m_checks << check;
         m_choices << combo;
     }

@@ -50,9 +50,10 @@ int main(int argc, char* argv[])
     s.userFlag = CurrentUserFlag;
     RegisterProgramWindows();
     TF_MAIN main;
-    main.showMaximized();
+    main.ShowAtStart();
     int rc = 1;
     QTimer::singleShot(500, &app, [&] {
+        std::fprintf(stderr, "main window %dx%d at %d,%d\n", main.width(), main.height(), main.x(), main.y());
         rc = main.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
         app.quit();
     });

@@ -23,7 +23,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QTest>
 #include <QUdpSocket>
 #include <memory>
@@ -93,6 +95,7 @@ private slots:
     void tabCloseAsksTheChild();
     void exitClosesTheTab_data();
     void exitClosesTheTab();
+    void windowLayoutIsRemembered();
     void relays_data();
     void relays();
     void stationDatagrams();
@@ -325,7 +328,7 @@ void TestMain::propertyRegistersOpen()
         QVERIFY2(a && a->isEnabled(), c.first);
         a->trigger();
         QMdiSubWindow* sub = m_main->mdiArea()->activeSubWindow();
-        QVERIFY2(sub && sub->widget()->objectName() == QLatin1String(c.second), c.first);
+        QVERIFY2(sub && TF_MAIN::childOf(sub)->objectName() == QLatin1String(c.second), c.first);
     }
     QVERIFY(m_main->CloseAllChildren());
 }
@@ -344,11 +347,11 @@ void TestMain::openingTwiceReactivates()
     makeMain();
     m_main->command(QStringLiteral("N_GUESTCARD"))->trigger();
     m_main->command(QStringLiteral("N_ROOM"))->trigger();
-    QCOMPARE(m_main->mdiArea()->activeSubWindow()->widget(), child(WindowKind::Rooms));
+    QCOMPARE(TF_MAIN::childOf(m_main->mdiArea()->activeSubWindow()), child(WindowKind::Rooms));
     m_main->command(QStringLiteral("T_GUESTCARD"))->trigger();
     QCOMPARE(m_created.value(WindowKind::GuestCards), 1);
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
-    QCOMPARE(m_main->mdiArea()->activeSubWindow()->widget(), child(WindowKind::GuestCards));
+    QCOMPARE(TF_MAIN::childOf(m_main->mdiArea()->activeSubWindow()), child(WindowKind::GuestCards));
     // A dialog command runs its dialog each time.
     m_main->command(QStringLiteral("N_SYSPARA"))->trigger();
     m_main->command(QStringLiteral("N_SYSPARA"))->trigger();
@@ -388,7 +391,9 @@ void TestMain::closeAllStopsAtRefusingChild()
         m_main->command(QLatin1String(n))->trigger();
     FakeChild* rooms = child(WindowKind::Rooms);
     rooms->closeAnswer = 0;
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(rooms->parentWidget()));
+    for (QMdiSubWindow* sub : m_main->mdiArea()->subWindowList())
+        if (TF_MAIN::childOf(sub) == rooms)
+            m_main->mdiArea()->setActiveSubWindow(sub);
     QVERIFY(!m_main->CloseAllChildren());
     QCOMPARE(m_main->children().count(), 3); // the refusing window was asked first: nothing closed
     QCOMPARE(rooms->messages, QList<int>{0x8100});
@@ -416,6 +421,42 @@ void TestMain::tabCloseAsksTheChild()
     QCOMPARE(m_main->children().count(), 0);
     m_main->command(QStringLiteral("N_FLOOR"))->trigger(); // opens again after closing
     QCOMPARE(m_created.value(WindowKind::Floors), 2);
+    // A window that closes itself ("退出") takes its tab along.
+    child(WindowKind::Floors)->close();
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(m_main->children().count(), 0);
+    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+}
+
+void TestMain::windowLayoutIsRemembered()
+{
+    m_keepStartWindows = true;
+    m_main = std::make_unique<TF_MAIN>();
+    m_main->setRestartHook([] { return true; });
+    m_main->ShowAtStart(); // the first start: the screen's available area
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    const QRect screen = m_main->screen()->availableGeometry();
+    QVERIFY(m_main->isMaximized());
+    QVERIFY2(screen.contains(m_main->frameGeometry()) &&
+                 m_main->frameGeometry().width() > screen.width() - 16,
+             qPrintable(QStringLiteral("%1x%2").arg(m_main->width()).arg(m_main->height())));
+    // The operator makes it smaller and folds the group bar away.
+    m_main->showNormal();
+    m_main->setGeometry(40, 40, 900, 600);
+    m_main->groupSplitter()->setSizes({0, 900});
+    QCOMPARE(m_main->groupSplitter()->sizes().constFirst(), 0);
+    QVERIFY(m_main->close());
+
+    TF_MAIN again;
+    again.ShowAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QVERIFY(!again.isMaximized());
+    QCOMPARE(again.size(), QSize(900, 600));
+    QCOMPARE(again.groupSplitter()->sizes().constFirst(), 0);
+    QVERIFY(again.close());
 }
 
 void TestMain::exitClosesTheTab_data()

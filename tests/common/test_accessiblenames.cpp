@@ -1,8 +1,10 @@
 #include "common/AccessibleNames.h"
 #include "common/DeskStyle.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -78,6 +80,55 @@ private slots:
         row->addWidget(own);
         TieLabels(&window);
         QCOMPARE(QAccessible::queryAccessibleInterface(own)->text(QAccessible::Name), QStringLiteral("房号"));
+    }
+
+    // Names that hold whatever the field holds: a combo box (named by its value on this
+    // platform) lends its name to its list and line edit; a check box in front of a filter
+    // names it; read-only fields showing a value are named too.
+    void namesHoldWithValues()
+    {
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* typeCheck = new QCheckBox(QStringLiteral("卡类型"));
+        auto* type = new QComboBox;
+        type->addItems({QStringLiteral("客人卡"), QStringLiteral("职员卡")});
+        auto* clockCheck = new QCheckBox(QStringLiteral("设置时钟"));
+        auto* date = new QDateEdit;
+        auto* time = new QTimeEdit;
+        auto* roomLabel = new QLabel(QStringLiteral("房号"));
+        auto* room = new QComboBox;
+        room->setEditable(true);
+        room->addItem(QStringLiteral("0101"));
+        auto* cardNo = new QLineEdit(QStringLiteral("12345"));
+        cardNo->setReadOnly(true);
+        for (QWidget* w : std::initializer_list<QWidget*>{typeCheck, type, clockCheck, date, time, roomLabel,
+                                                          room, new QLabel(QStringLiteral("卡号")), cardNo})
+            row->addWidget(w);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const struct
+        {
+            QWidget* field;
+            const char* name;
+        } cases[] = {
+            {type, "卡类型"}, {date, "设置时钟"}, {time, "设置时钟"}, {room, "房号"}, {cardNo, "卡号"}};
+        for (const auto& c : cases)
+            QCOMPARE(AccessibleNameOf(c.field), QString::fromUtf8(c.name));
+        for (QComboBox* combo : {type, room}) {
+            QCOMPARE(combo->view()->accessibleName(), AccessibleNameOf(combo));
+            if (combo->lineEdit())
+                QCOMPARE(combo->lineEdit()->accessibleName(), AccessibleNameOf(combo));
+        }
+        type->setCurrentIndex(1);
+        QCOMPARE(AccessibleNameOf(type), QStringLiteral("卡类型"));
+        // Another language: the label's new text reaches the combo box's parts.
+        roomLabel->setText(QStringLiteral("Room"));
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(room, &change);
+        QCoreApplication::processEvents();
+        QCOMPARE(room->view()->accessibleName(), QStringLiteral("Room"));
+        QCOMPARE(room->lineEdit()->accessibleName(), QStringLiteral("Room"));
     }
 };
 

@@ -384,6 +384,34 @@ private slots:
         QCOMPARE(m.liftCount(), 0);
     }
 
+    // On a small screen the buttons wrap and the columns to tick stay in sight.
+    void narrowWindowKeepsButtonsAndColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("work area at 1024x768") << 866;
+        QTest::newRow("group bar wide") << 700;
+        QTest::newRow("wide screen") << 1400;
+    }
+    void narrowWindowKeepsButtonsAndColumns()
+    {
+        QFETCH(int, width);
+        downloadAndList();
+        w->resize(width, 560);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(w->width() <= width);
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            const QRect r(b->mapTo(w.get(), QPoint(0, 0)), b->size());
+            QVERIFY2(w->rect().contains(r), qPrintable(b->objectName()));
+        }
+        for (int column : {int(Tf_pda::ColRead), int(Tf_pda::ColChoose)}) {
+            QHeaderView* h = w->LV_LOCKS->header();
+            QVERIFY2(h->sectionViewportPosition(column) + h->sectionSize(column) <=
+                         w->LV_LOCKS->viewport()->width(),
+                     qPrintable(QString::number(column)));
+        }
+    }
+
     void busyRefusesToClose()
     {
         w->show();

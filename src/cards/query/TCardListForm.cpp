@@ -1,6 +1,7 @@
 #include "cards/query/TCardListForm.h"
 
 #include "common/Clock.h"
+#include "common/FlowLayout.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 
@@ -36,16 +37,14 @@ TCardListForm::TCardListForm(const char* context, const char* title, bool withSt
     ck_cardtype->setObjectName(QStringLiteral("ck_cardtype"));
     cb_cardtype = new QComboBox(this);
     cb_cardtype->setObjectName(QStringLiteral("cb_cardtype"));
-    addFilterWidget(ck_cardtype);
-    addFilterWidget(cb_cardtype);
+    addFilterPair(ck_cardtype, cb_cardtype);
     connect(ck_cardtype, &QCheckBox::toggled, this, &TCardListForm::refreshEnabled);
     if (withStatus) {
         ck_status = new QCheckBox(this);
         ck_status->setObjectName(QStringLiteral("ck_status"));
         cb_status = new QComboBox(this);
         cb_status->setObjectName(QStringLiteral("cb_status"));
-        addFilterWidget(ck_status);
-        addFilterWidget(cb_status);
+        addFilterPair(ck_status, cb_status);
         connect(ck_status, &QCheckBox::toggled, this, &TCardListForm::refreshEnabled);
     }
     lb_query = new QLabel(this);
@@ -55,7 +54,8 @@ TCardListForm::TCardListForm(const char* context, const char* title, bool withSt
 
     gb_query = new QWidget(this);
     gb_query->setObjectName(QStringLiteral("gb_query"));
-    auto* l = new QHBoxLayout(gb_query);
+    // The further conditions flow into rows of their own under the card type and status.
+    auto* l = new TFlowLayout(gb_query);
     l->setContentsMargins(0, 0, 0, 0);
     DT_ISSUE_TIME =
         new TDateRange("TCardListForm", QT_TRANSLATE_NOOP("TCardListForm", "发卡日期从"), gb_query);
@@ -63,23 +63,30 @@ TCardListForm::TCardListForm(const char* context, const char* title, bool withSt
     DT_MODIFY_TIME =
         new TDateRange("TCardListForm", QT_TRANSLATE_NOOP("TCardListForm", "修改日期从"), gb_query);
     DT_MODIFY_TIME->setObjectName(QStringLiteral("ck_modify_time"));
-    l->addWidget(DT_ISSUE_TIME);
-    l->addWidget(DT_MODIFY_TIME);
+    l->insertWidget(-1, DT_ISSUE_TIME);
+    l->insertWidget(-1, DT_MODIFY_TIME);
     if (withErase) {
         DT_ERASE_TIME =
             new TDateRange("TCardListForm", QT_TRANSLATE_NOOP("TCardListForm", "注销日期从"), gb_query);
         DT_ERASE_TIME->setObjectName(QStringLiteral("ck_erase_time"));
-        l->addWidget(DT_ERASE_TIME);
+        l->insertWidget(-1, DT_ERASE_TIME);
     }
-    lb_room = new QLabel(gb_query);
-    ed_room = new QLineEdit(gb_query);
+    auto* room = new QWidget(gb_query);
+    auto* rl = new QHBoxLayout(room);
+    rl->setContentsMargins(0, 0, 0, 0);
+    lb_room = new QLabel(room);
+    ed_room = new QLineEdit(room);
     ed_room->setObjectName(QStringLiteral("ed_room"));
-    ed_room->setMaximumWidth(120);
+    // A room number shows whole (six characters and more).
+    ed_room->setMinimumWidth(ed_room->fontMetrics().horizontalAdvance(QString(8, QLatin1Char('0'))) + 16);
+    ed_room->setMaximumWidth(160);
     lb_room->setBuddy(ed_room);
-    l->addWidget(lb_room);
-    l->addWidget(ed_room);
-    addFilterWidget(gb_query);
+    rl->addWidget(lb_room);
+    rl->addWidget(ed_room);
+    l->insertWidget(-1, room);
+    // The link stays on the first row, beside the filters it does not hide.
     addFilterWidget(lb_query);
+    addFilterWidget(gb_query);
 
     retranslateFilters();
     refreshEnabled();

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -174,6 +175,19 @@ private slots:
         QCOMPARE(w.statusCombo()->currentText(), QStringLiteral("正常使用"));
         QCOMPARE(w.statusCombo()->count(), 9);
         QCOMPARE(w.conditionsLinkText(), QStringLiteral("隐藏查询条件<<"));
+        // In the work area of a 1024x768 screen the filters wrap: the room shows six characters
+        // and more, and the link that hides them is within the window.
+        w.resize(866, 560);
+        QCoreApplication::processEvents();
+        QVERIFY(w.width() <= 866);
+        QVERIFY(w.roomEdit()->width() >=
+                w.roomEdit()->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
+        QVERIFY(w.roomEdit()->isVisible());
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w.roomEdit(), w.findChild<QLabel*>(QStringLiteral("lb_query")),
+                                             w.eraseRange(), w.exitButton()})
+            QVERIFY2(w.rect().contains(QRect(c->mapTo(&w, QPoint(0, 0)), c->size())),
+                     qPrintable(c->objectName()));
         w.toggleConditions();
         QVERIFY(w.conditionsPanel()->isHidden());
         QCOMPARE(w.conditionsLinkText(), QStringLiteral("更多查询条件>>"));
