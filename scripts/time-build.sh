@@ -9,6 +9,7 @@
 # (user + system of every process it ran), the load of the machine before and after, then the
 # ten slowest translation units and the ten slowest tests. The wall time an idle machine
 # would need is about the CPU time of the compile phases divided by the number of cores.
+# mold links in a process it forks off, which the CPU time does not see (its wall time counts).
 # The clone stays in /tmp (its path is printed) for a closer look; remove it afterwards.
 set -uo pipefail
 
