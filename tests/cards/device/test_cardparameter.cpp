@@ -7,6 +7,7 @@
 #include "cards/encoder/CardStore.h"
 #include "cards/encoder/EncoderDevice.h"
 #include "cards/encoder/PcscEncoder.h"
+#include "common/DisplayText.h"
 #include "common/HomeFolder.h"
 #include "common/SystemErrorText.h"
 #include "data/LocalSettings.h"
@@ -225,6 +226,25 @@ private slots:
         QCOMPARE(PreviousKeyEnd, Fx::at("2026-05-31 10:00"));
         QVERIFY(EnsureDefaultRows()); // the next start draws no other
         QCOMPARE(MYDATA->Scalar("SELECT CARDSECRET FROM LockPara").toString(), secret);
+        // The window shows the secret's age, the previous key's end and the valid cards not
+        // written since; never the secret.
+        const QString insert =
+            QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,ISSUETIME,MODIFYTIME) "
+                           "VALUES (?,9,?,?,?)");
+        QVERIFY(MYDATA->ExecSql(insert, {901, 1, Fx::at("2026-04-20 12:00"), QVariant()}));
+        QVERIFY(MYDATA->ExecSql(insert, {902, 1, Fx::at("2026-04-20 12:00"), Fx::at("2026-05-01 11:00")}));
+        QVERIFY(MYDATA->ExecSql(insert, {903, 3, Fx::at("2026-04-20 12:00"), QVariant()}));
+        Clock::setNow(Fx::at("2026-05-03 10:00"));
+        {
+            TF_CardParameter dlg;
+            dlg.show();
+            const QString state = child<QLabel>(&dlg, "lb_keystate")->text();
+            QVERIFY2(state.contains(QStringLiteral("已使用 2 天")), qPrintable(state));
+            QVERIFY2(state.contains(QStringLiteral("尚有 1 张有效卡未重写")), qPrintable(state));
+            QVERIFY2(state.contains(DateTimeDisplayText(Fx::at("2026-05-31 10:00"))), qPrintable(state));
+            QVERIFY(!state.contains(secret, Qt::CaseInsensitive));
+        }
+        Clock::setNow(Fx::at("2026-05-01 10:00"));
 
         CardConfig before = rig->enc->config();
         before.secret.clear();
