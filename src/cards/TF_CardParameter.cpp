@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <cctype>
@@ -171,6 +172,10 @@ void TF_CardParameter::FormShow()
     ui->lb_keywarning->setVisible(publicKey);
     ui->B_NEWKEY->setVisible(publicKey);
     ui->lb_keystate->setText(keyStateText());
+    // the dialog was laid out before the text was known: room for its lines
+    layout()->activate();
+    if (const QSize hint = sizeHint(); height() < hint.height() || width() < hint.width())
+        resize(qMax(width(), hint.width()), qMax(height(), hint.height()));
     fillReaders();
     ui->B_APPLY->setEnabled(false);
     m_loading = false;

@@ -12,6 +12,7 @@
 #include "common/SystemErrorText.h"
 #include "data/LocalSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -264,6 +265,30 @@ private slots:
         QVERIFY(LoadParameters());
         QVERIFY(PreviousCardRoot.isEmpty());
         QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::OtherSystem);
+        Clock::reset();
+    }
+
+    // With LOCKDESK_SCREENSHOTS=<folder>: the window of a hotel upgraded three days ago, with
+    // cards of the previous key still in circulation.
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("LOCKDESK_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("LOCKDESK_SCREENSHOTS not set");
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+        QVERIFY(MYDATA->ExecSql(
+            "UPDATE LockPara SET CARDSECRET=NULL,OLDCARDROOT=NULL,OLDKEYEND=NULL,AUTHCARDS=0"));
+        Clock::setNow(Fx::at("2026-05-01 10:00"));
+        QVERIFY(EnsureDefaultRows());
+        for (int no = 1; no <= 12; ++no)
+            QVERIFY(
+                MYDATA->ExecSql("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,ISSUETIME) VALUES (?,9,1,?)",
+                                {1000 + no, Fx::at("2026-04-28 12:00")}));
+        Clock::setNow(Fx::at("2026-05-04 09:00"));
+        QVERIFY(LoadParameters());
+        TF_CardParameter dlg;
+        dlg.show();
+        QVERIFY(dlg.grab().save(folder + QStringLiteral("/card-parameters.png")));
         Clock::reset();
     }
 
