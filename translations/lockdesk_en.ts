@@ -1777,6 +1777,22 @@ Qt's own options work as well, for example -platform offscreen.
         <source>正在使用出厂密码，任何人都能复制或改写本系统的卡。</source>
         <translation>The factory key is in use: anyone can copy or alter this system's cards.</translation>
     </message>
+    <message>
+        <source>系统密钥已设置（不显示），生成于 %1，已使用 %2 天。</source>
+        <translation>The installation secret is set (not shown); drawn on %1, in use for %2 days.</translation>
+    </message>
+    <message>
+        <source>系统密钥已设置（不显示）。</source>
+        <translation>The installation secret is set (not shown).</translation>
+    </message>
+    <message>
+        <source>旧密钥写的卡可用到 %1，之后须重新发卡；尚有 %2 张有效卡未重写。</source>
+        <translation>Cards written under the previous key work until %1 and must be issued again after that; %2 valid cards have not been rewritten yet.</translation>
+    </message>
+    <message>
+        <source>旧密钥已于 %1 停用。</source>
+        <translation>The previous key ended on %1.</translation>
+    </message>
 </context>
 <context>
     <name>TF_ChangePassword</name>

@@ -7,6 +7,8 @@
 #include "cards/encoder/EncoderDevice.h"
 #include "cards/encoder/PcscEncoder.h"
 #include "common/BuildConfig.h"
+#include "common/Clock.h"
+#include "common/DisplayText.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "common/Text.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <cctype>
@@ -168,9 +171,47 @@ void TF_CardParameter::FormShow()
     const bool publicKey = ParseKeyText(m_storedKey, &stored) && CardKeys::isPublicKey(stored);
     ui->lb_keywarning->setVisible(publicKey);
     ui->B_NEWKEY->setVisible(publicKey);
+    ui->lb_keystate->setText(keyStateText());
+    // the dialog was laid out before the text was known: room for its lines
+    layout()->activate();
+    if (const QSize hint = sizeHint(); height() < hint.height() || width() < hint.width())
+        resize(qMax(width(), hint.width()), qMax(height(), hint.height()));
     fillReaders();
     ui->B_APPLY->setEnabled(false);
     m_loading = false;
+}
+
+// The installation secret's age (never the secret), and while cards written under the
+// previous key still count: until when, and how many valid cards have not been written since.
+QString TF_CardParameter::keyStateText() const
+{
+    Dataset q(MYDATA, QStringLiteral("Q_CardKeyState"));
+    if (q.open(QStringLiteral("SELECT SECRETTIME,OLDKEYEND,OLDCARDROOT FROM LockPara")) <= 0)
+        return QString();
+    const QDateTime drawn = q.dateTime(QStringLiteral("SECRETTIME"));
+    const QDateTime end = q.dateTime(QStringLiteral("OLDKEYEND"));
+    const bool previous = !q.str(QStringLiteral("OLDCARDROOT")).trimmed().isEmpty();
+    q.close();
+    const QDateTime now = Clock::now();
+    QString text = drawn.isValid() ? tr("系统密钥已设置（不显示），生成于 %1，已使用 %2 天。")
+                                         .arg(DateTimeDisplayText(drawn))
+                                         .arg(qMax<qint64>(0, drawn.daysTo(now)))
+                                   : tr("系统密钥已设置（不显示）。");
+    if (previous && end.isValid() && end > now && drawn.isValid()) {
+        bool ok = false;
+        const int cards = MYDATA
+                              ->Scalar(QStringLiteral("SELECT COUNT(*) FROM CardInfo WHERE STATUS=1 AND "
+                                                      "(CASE WHEN MODIFYTIME IS NULL THEN ISSUETIME ELSE "
+                                                      "MODIFYTIME END) < ?"),
+                                       {drawn}, &ok)
+                              .toInt();
+        text += QLatin1Char('\n') + tr("旧密钥写的卡可用到 %1，之后须重新发卡；尚有 %2 张有效卡未重写。")
+                                        .arg(DateTimeDisplayText(end))
+                                        .arg(ok ? QString::number(cards) : QStringLiteral("?"));
+    } else if (previous && end.isValid()) {
+        text += QLatin1Char('\n') + tr("旧密钥已于 %1 停用。").arg(DateTimeDisplayText(end));
+    }
+    return text;
 }
 
 void TF_CardParameter::Changed()

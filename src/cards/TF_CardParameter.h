@@ -53,6 +53,7 @@ private:
     void B_APPLYClick();
     void B_NEWKEYClick();
     void Changed();
+    QString keyStateText() const;
     void retranslateUi();
     void fillLists();
     void fillReaders();

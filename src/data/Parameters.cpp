@@ -266,14 +266,14 @@ bool EnsureDefaultRows()
         Feedback::showWait(Text::tr("正在生成系统参数，请稍侯..."));
         // The third card sector gets the same 12 that the upgrade gives older databases:
         // without it the encoder has no sector for the last part of the card record.
-        db->ExecSql(
-            QStringLiteral(
-                "INSERT INTO LockPara (ZXKFLAG,HYKFLAG,ZZKFLAG,SJKFLAG,HANDLERECORD,QJKZXZKK,"
-                "LCKZXZKK,BMKZXZKK,LOCKTIMEOUT,READTIME,MOTORTIME,NOSOUND,ECUTIMEOUT,ZKK,LCK,QJK,KRK,"
-                "CARDSECTION1,CARDSECTION2,CARDSECTION3,KEYFLAG,KEYSTR,ZKKRECORD,LCKRECORD,QJKRECORD,"
-                "BMKRECORD,ZYKRECORD,KRKRECORD,AUTHCARDS,CARDSECRET) VALUES (1,1,1,?,0,0,0,0,5,0,0,0,0,1,1,"
-                "1,3,9,11,12,96,?,0,0,0,0,0,0,1,?)"),
-            {Build::MifareFlag, NewCardKeyText(), NewCardSecretText()});
+        db->ExecSql(QStringLiteral(
+                        "INSERT INTO LockPara (ZXKFLAG,HYKFLAG,ZZKFLAG,SJKFLAG,HANDLERECORD,QJKZXZKK,"
+                        "LCKZXZKK,BMKZXZKK,LOCKTIMEOUT,READTIME,MOTORTIME,NOSOUND,ECUTIMEOUT,ZKK,LCK,QJK,KRK,"
+                        "CARDSECTION1,CARDSECTION2,CARDSECTION3,KEYFLAG,KEYSTR,ZKKRECORD,LCKRECORD,QJKRECORD,"
+                        "BMKRECORD,ZYKRECORD,KRKRECORD,AUTHCARDS,CARDSECRET,SECRETTIME) VALUES "
+                        "(1,1,1,?,0,0,0,0,5,0,0,"
+                        "0,0,1,1,1,3,9,11,12,96,?,0,0,0,0,0,0,1,?,?)"),
+                    {Build::MifareFlag, NewCardKeyText(), NewCardSecretText(), Clock::now()});
     } else {
         if (db->OpenQuery(db->q_lockpara, QStringLiteral("SELECT * FROM LockPara")) < 0)
             return failCount();
@@ -286,9 +286,9 @@ bool EnsureDefaultRows()
         // card parameters give, so they open until re-issued. The guard keeps a second station
         // upgrading at the same moment from drawing another.
         if (noSecret)
-            db->ExecSql(QStringLiteral("UPDATE LockPara SET CARDSECRET=?,OLDCARDROOT=KEYSTR,OLDKEYEND=? "
-                                       "WHERE CARDSECRET IS NULL OR CARDSECRET=''"),
-                        {NewCardSecretText(), Clock::now().addDays(PreviousKeyDays)});
+            db->ExecSql(QStringLiteral("UPDATE LockPara SET CARDSECRET=?,SECRETTIME=?,OLDCARDROOT=KEYSTR,"
+                                       "OLDKEYEND=? WHERE CARDSECRET IS NULL OR CARDSECRET=''"),
+                        {NewCardSecretText(), Clock::now(), Clock::now().addDays(PreviousKeyDays)});
     }
 
     // 3. CardRight

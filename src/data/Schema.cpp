@@ -76,7 +76,7 @@ QList<Table> catalogue()
                             {"ZYKRECORD", 'S', 0, 0},     {"KRKRECORD", 'S', 0, 105},
                             {"OLDKEYSTR", 'T', 12, 117},  {"AUTHCARDS", 'S', 0, 117},
                             {"CARDSECRET", 'T', 64, 118}, {"OLDCARDROOT", 'T', 64, 118},
-                            {"OLDKEYEND", 'D', 0, 118}}};
+                            {"OLDKEYEND", 'D', 0, 118},   {"SECRETTIME", 'D', 0, 118}}};
     t << Table{"HostPort",
                {{"HOSTNAME", 'C', 64, 0}, {"PORT", 'I', 0, 0}, {"READERTYPE", 'I', 0, 0}},
                0,
@@ -756,12 +756,12 @@ QStringList Schema::LadderStep(bool pg, int below)
         return {addColumn(pg, "LockPara", "OLDKEYSTR"), addColumn(pg, "LockPara", "AUTHCARDS"),
                 QStringLiteral("UPDATE LockPara SET AUTHCARDS=0")};
     case 118:
-        // The installation secret the card keys are derived from, what they were derived
-        // from before (the key, for the cards written so far) and until when those still
-        // count. The secret itself is drawn right after the ladder (EnsureDefaultRows) and
+        // The installation secret the card keys are derived from and when it was drawn, what
+        // they were derived from before (the key, for the cards written so far) and until when
+        // those still count. The secret itself is drawn right after the ladder (EnsureDefaultRows) and
         // bound as a parameter, never written into a statement's text.
         return {addColumn(pg, "LockPara", "CARDSECRET"), addColumn(pg, "LockPara", "OLDCARDROOT"),
-                addColumn(pg, "LockPara", "OLDKEYEND")};
+                addColumn(pg, "LockPara", "OLDKEYEND"), addColumn(pg, "LockPara", "SECRETTIME")};
     case 115:
         return {addColumn(pg, "SysPara", "ThirdFlag"), addColumn(pg, "SysPara", "ThirdSector"),
                 addColumn(pg, "SysPara", "ThirdKey"), addColumn(pg, "SysPara", "ThirdKeyType"),

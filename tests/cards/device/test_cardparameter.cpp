@@ -7,10 +7,12 @@
 #include "cards/encoder/CardStore.h"
 #include "cards/encoder/EncoderDevice.h"
 #include "cards/encoder/PcscEncoder.h"
+#include "common/DisplayText.h"
 #include "common/HomeFolder.h"
 #include "common/SystemErrorText.h"
 #include "data/LocalSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -225,6 +227,25 @@ private slots:
         QCOMPARE(PreviousKeyEnd, Fx::at("2026-05-31 10:00"));
         QVERIFY(EnsureDefaultRows()); // the next start draws no other
         QCOMPARE(MYDATA->Scalar("SELECT CARDSECRET FROM LockPara").toString(), secret);
+        // The window shows the secret's age, the previous key's end and the valid cards not
+        // written since; never the secret.
+        const QString insert =
+            QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,ISSUETIME,MODIFYTIME) "
+                           "VALUES (?,9,?,?,?)");
+        QVERIFY(MYDATA->ExecSql(insert, {901, 1, Fx::at("2026-04-20 12:00"), QVariant()}));
+        QVERIFY(MYDATA->ExecSql(insert, {902, 1, Fx::at("2026-04-20 12:00"), Fx::at("2026-05-01 11:00")}));
+        QVERIFY(MYDATA->ExecSql(insert, {903, 3, Fx::at("2026-04-20 12:00"), QVariant()}));
+        Clock::setNow(Fx::at("2026-05-03 10:00"));
+        {
+            TF_CardParameter dlg;
+            dlg.show();
+            const QString state = child<QLabel>(&dlg, "lb_keystate")->text();
+            QVERIFY2(state.contains(QStringLiteral("已使用 2 天")), qPrintable(state));
+            QVERIFY2(state.contains(QStringLiteral("尚有 1 张有效卡未重写")), qPrintable(state));
+            QVERIFY2(state.contains(DateTimeDisplayText(Fx::at("2026-05-31 10:00"))), qPrintable(state));
+            QVERIFY(!state.contains(secret, Qt::CaseInsensitive));
+        }
+        Clock::setNow(Fx::at("2026-05-01 10:00"));
 
         CardConfig before = rig->enc->config();
         before.secret.clear();
@@ -244,6 +265,30 @@ private slots:
         QVERIFY(LoadParameters());
         QVERIFY(PreviousCardRoot.isEmpty());
         QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::OtherSystem);
+        Clock::reset();
+    }
+
+    // With LOCKDESK_SCREENSHOTS=<folder>: the window of a hotel upgraded three days ago, with
+    // cards of the previous key still in circulation.
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("LOCKDESK_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("LOCKDESK_SCREENSHOTS not set");
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+        QVERIFY(MYDATA->ExecSql(
+            "UPDATE LockPara SET CARDSECRET=NULL,OLDCARDROOT=NULL,OLDKEYEND=NULL,AUTHCARDS=0"));
+        Clock::setNow(Fx::at("2026-05-01 10:00"));
+        QVERIFY(EnsureDefaultRows());
+        for (int no = 1; no <= 12; ++no)
+            QVERIFY(
+                MYDATA->ExecSql("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,ISSUETIME) VALUES (?,9,1,?)",
+                                {1000 + no, Fx::at("2026-04-28 12:00")}));
+        Clock::setNow(Fx::at("2026-05-04 09:00"));
+        QVERIFY(LoadParameters());
+        TF_CardParameter dlg;
+        dlg.show();
+        QVERIFY(dlg.grab().save(folder + QStringLiteral("/card-parameters.png")));
         Clock::reset();
     }
 
