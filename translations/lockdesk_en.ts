@@ -2807,6 +2807,10 @@ Create a new database?</translation>
 <context>
     <name>TF_ReadQueryCard</name>
     <message>
+        <source>读取的记录已保存，共 %1 条。</source>
+        <translation>The records read were stored: %1 records.</translation>
+    </message>
+    <message>
         <source>正在处理数据...</source>
         <translation>Processing the data...</translation>
     </message>
@@ -4809,6 +4813,22 @@ Create the system database again?</translation>
 </context>
 <context>
     <name>Tf_managecard</name>
+    <message>
+        <source>其他卡类在左侧列表中选择。</source>
+        <translation>Other card kinds are chosen in the list on the left.</translation>
+    </message>
+    <message>
+        <source>没有楼层：楼层在“数据设置 → 楼层管理”中登记。</source>
+        <translation>No floors yet: floors are registered under “Property → Floors”.</translation>
+    </message>
+    <message>
+        <source>没有办公室：办公室在“数据设置 → 办公室管理”中登记。</source>
+        <translation>No offices yet: offices are registered under “Property → Offices”.</translation>
+    </message>
+    <message>
+        <source>没有部门：部门在“数据设置 → 部门管理”中登记。</source>
+        <translation>No departments yet: departments are registered under “Property → Departments”.</translation>
+    </message>
     <message>
         <source>楼层</source>
         <translation>Floors</translation>

@@ -7,6 +7,7 @@
 //   lock_query_5000_ms         "门锁查询", no filter
 //   open_records_1m_ms         "开门记录" on the newest read
 //   record_query_1m_ms         "记录查询", no filter, default order (the status line's total included)
+//   record_query_1m_total_ms   the same until the status line shows the total
 //   record_query_1m_sorted_ms  the same sorted by "姓名"
 // With --screenshots DIR it writes the pictures of the README instead, from a small hotel:
 // the open records with their lock panel, the record query, the card query, the card loss
@@ -235,6 +236,18 @@ int main(int argc, char** argv)
                        [&] {
                            w.queryButton()->click();
                            return firstPage(w) && w.recordCount() == hotel.openingRecords;
+                       }),
+              size);
+        const QString total = QStringLiteral("/%1").arg(hotel.openingRecords);
+        print("record_query_1m_total_ms",
+              medianMs(3,
+                       [&] {
+                           QElapsedTimer limit;
+                           limit.start();
+                           w.queryButton()->click();
+                           while (w.isOpen() && !w.statusText().endsWith(total) && limit.elapsed() < 60000)
+                               QCoreApplication::processEvents();
+                           return w.statusText().endsWith(total);
                        }),
               size);
         int holder = -1;

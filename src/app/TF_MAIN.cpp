@@ -4,6 +4,7 @@
 #include "app/AppSession.h"
 #include "app/Dispatch.h"
 #include "app/TF_ABOUT.h"
+#include "cards/staff/StaffIssue.h"
 #include "common/BuildConfig.h"
 #include "common/HomeFolder.h"
 #include "common/MainState.h"
@@ -753,7 +754,7 @@ void TF_MAIN::runCommand(const CommandDef& c)
         SysCardType = (!ok || cards != 0) ? 3 : 1;
         GroupBar->setCurrentIndex(0);
     } else if (c.kind == WindowKind::StaffCards) {
-        StaffCardType = 8;
+        StaffCardType = FirstListedStaffKind();
         GroupBar->setCurrentIndex(1);
     } else if (c.kind == WindowKind::RoomStatus) {
         RoomTypeFilter = 0;

@@ -146,8 +146,8 @@ SqlStatement BuildCardInfoInsert(const IssueRecord& r, const QString& issuer)
         add("NOFLAG", r.noFlag());
         add("LIFTFLAG", r.liftFlag());
         add("PARKFLAG", r.parkFlag());
+        addTime("STARTTIME", start);
         addTime("ENDTIME", end);
-        add("STARTTIME", now);
         break;
     case CardType::Floor:
     case CardType::Cleaning:
@@ -166,6 +166,7 @@ SqlStatement BuildCardInfoInsert(const IssueRecord& r, const QString& issuer)
         add("UNLOCKFLAG", r.unlockFlag());
         add("NOFLAG", r.noFlag());
         add("LIFTFLAG", r.liftFlag());
+        addTime("STARTTIME", start);
         addTime("ENDTIME", end);
         break;
     case CardType::Guest:

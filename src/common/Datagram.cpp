@@ -22,7 +22,12 @@ quint32 hexField(const QByteArray& text)
 
 bool DecodeDatagram(const QByteArray& data, int* code, quint32* param)
 {
-    const QByteArray text = data.left(1024).trimmed();
+    // A sender that pads its buffer with zero bytes: the text ends at the first one.
+    QByteArray text = data.left(1024);
+    const int end = text.indexOf('\0');
+    if (end >= 0)
+        text.truncate(end);
+    text = text.trimmed();
     // A station always sends exactly 32 characters; anything else is not one of ours.
     if (text.size() != 32)
         return false;

@@ -42,6 +42,11 @@ QString DateDisplayText(const QDate& d)
     return d.isValid() ? QLocale().toString(d, formats().date) : QString();
 }
 
+QString ByWhomText(const QString& name, const QDateTime& when)
+{
+    return when.isValid() ? name + QLatin1Char('/') + DateTimeDisplayText(when) : name;
+}
+
 QString DateTimeDisplayText(const QDateTime& t)
 {
     if (!t.isValid())

@@ -8,3 +8,6 @@
 QString DateTimeDisplayText(const QDateTime& t);
 // The date part alone, in the same form.
 QString DateDisplayText(const QDate& d);
+// Who did something and when, as card windows show the issuer and the modifier:
+// "name/date-time", or the name alone when the time is not known.
+QString ByWhomText(const QString& name, const QDateTime& when);

@@ -69,8 +69,10 @@ MemberParse ParseFloorCodes(const QString& text)
         to = PadLeft(to, 4);
         if (from.at(0).toUpper() != to.at(0).toUpper())
             return refuse(p, MemberParse::OtherBuilding, piece);
+        // A range is read as numbers whole: ends with a lettered building mark are refused
+        // (a single lettered code is still looked up).
         int a = 0, b = 0;
-        if (!toNumber(from.mid(1, 3), &a) || !toNumber(to.mid(1, 3), &b))
+        if (!from.at(0).isDigit() || !toNumber(from.mid(1, 3), &a) || !toNumber(to.mid(1, 3), &b))
             return refuse(p, MemberParse::NotANumber, piece);
         for (int n = qMin(a, b); n <= qMax(a, b); ++n)
             addCode(&p, from.left(1) + PadLeft(QString::number(n), 3));

@@ -86,37 +86,4 @@ int readNoOfChoice(const QString& choice)
     return ok ? n : 0;
 }
 
-bool records(int cardNo, const Filter& filter, QList<Row>* rows)
-{
-    rows->clear();
-    QString sql =
-        QStringLiteral("SELECT READNO,RECORDNO,LOCKKIND,DOORID,LOCKNO,OPENTIME,VALID,FLAG,RECORDSTR FROM "
-                       "CardRecord WHERE CARDNO=?");
-    SqlArgs args{cardNo};
-    if (filter.readNo != 0) {
-        sql += QStringLiteral(" AND READNO=?");
-        args << filter.readNo;
-    }
-    if (filter.openTime) {
-        sql += QStringLiteral(" AND OPENTIME BETWEEN ? AND ?");
-        args << QDateTime(filter.from, QTime(0, 0, 0)) << QDateTime(filter.to, QTime(23, 59, 59));
-    }
-    sql += QStringLiteral(" ORDER BY READNO DESC,RECORDNO");
-    QSqlQuery q;
-    if (!run(q, sql, args))
-        return false;
-    while (q.next()) {
-        Row r;
-        r.readNo = q.value(0).toInt();
-        r.recordNo = q.value(1).toInt();
-        r.lockKind = RecordTexts::lockKindText(q.value(2).toInt(), q.value(3).toInt());
-        r.lockNo = q.value(4).toString();
-        r.openTime = RecordTexts::openTimeText(SqlToDateTime(q.value(5)), q.value(6).toInt() != 0);
-        r.state = RecordTexts::cardHeldFlagText(q.value(7).toInt());
-        r.raw = q.value(8).toString();
-        *rows << r;
-    }
-    return true;
-}
-
 } // namespace CardLogQuery

@@ -4,9 +4,8 @@
 #include <QList>
 #include <QString>
 
-// What the card-records window ("卡上记录") shows of one card: its panel, its reads and
-// the records of a read, with the calculated texts. Results are false after a failed query
-// (QueryErrorText tells why).
+// What the card-records window ("卡上记录") shows of one card: its panel and its reads. Results are false
+// after a failed query (QueryErrorText tells why).
 namespace CardLogQuery {
 
 struct CardPanel
@@ -23,19 +22,5 @@ bool readChoices(int cardNo, QStringList* entries);
 QString readChoiceText(int readNo, const QDateTime& readTime);
 // The read number of a choice: its text before "-", 0 when that is not a number.
 int readNoOfChoice(const QString& choice);
-
-struct Filter
-{
-    int readNo = 0; // 0 = every read of the card
-    bool openTime = false;
-    QDate from, to; // whole days
-};
-struct Row
-{
-    int readNo = 0, recordNo = 0;
-    QString lockKind, lockNo, openTime, state, raw;
-};
-// Newest read first, records in their order.
-bool records(int cardNo, const Filter& filter, QList<Row>* rows);
 
 } // namespace CardLogQuery

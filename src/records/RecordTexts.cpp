@@ -1,6 +1,7 @@
 #include "records/RecordTexts.h"
 
 #include "cards/CardVocabulary.h"
+#include "common/DisplayText.h"
 
 #include <QCoreApplication>
 
@@ -37,7 +38,7 @@ QString cardNoText(int cardNo, int flag)
 
 QString dateTimeText(const QDateTime& t)
 {
-    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    return DateTimeDisplayText(t);
 }
 
 QString openTimeText(const QDateTime& openTime, bool valid)

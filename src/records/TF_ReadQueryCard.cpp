@@ -60,6 +60,7 @@ void TF_ReadQueryCard::FormShow()
     lb_cards->clear();
     m_busy = false;
     m_readNo = 0;
+    m_stored = 0;
     m_job = DeviceJob();
     m_job.operation = DeviceOp::ReadRecords;
     m_job.count = 1;
@@ -87,9 +88,11 @@ bool TF_ReadQueryCard::storeRecords(const RecordReadResult& r)
         ProBar->setValue(i);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    m_stored = int(records.size());
     if (r.nibble == CardLayout::DataCardNibble) {
-        // The card order is the number the data card carries (1 in an edition without one).
-        const int cardOrder = Build::EditionCode == 1 ? r.serial : 1;
+        // The card order is the data card's number as it was issued ("数据卡序号" 1 or 2; the
+        // card carries it less one), 1 in an edition without one.
+        const int cardOrder = Build::EditionCode == 1 ? r.serial + 1 : 1;
         m_cardNo = 0;
         m_readNo = StoreRead(r.dataHeader, records, cardOrder, progress);
     } else {
@@ -111,6 +114,8 @@ void TF_ReadQueryCard::DeviceTerminate()
         done(2);
         return;
     }
+    // Said whether or not a record window follows (it needs a right of its own).
+    MsgBox::info(tr("读取的记录已保存，共 %1 条。").arg(m_stored), this);
     PostToMain(Msg::OpenRecordForm, m_readNo, m_cardNo);
     done(1);
 }

@@ -366,7 +366,9 @@ void TestMain::reactivationSendsPageMessages()
     m_main->command(QStringLiteral("N_STAFFCARD"))->trigger();
     m_main->command(QStringLiteral("N_STAFFCARD"))->trigger();
     QCOMPARE(child(WindowKind::StaffCards)->messages, QList<int>{0x8802});
-    QCOMPARE(m_main->findChild<QListWidget*>(QStringLiteral("LB_STAFFCARD"))->currentRow(), 3);
+    // The menu opens the first kind with something to list: floors (none yet, so their note).
+    QCOMPARE(StaffCardType, 5);
+    QCOMPARE(m_main->findChild<QListWidget*>(QStringLiteral("LB_STAFFCARD"))->currentRow(), 1);
 }
 
 void TestMain::closeAllStopsAtRefusingChild()

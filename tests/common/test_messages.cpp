@@ -174,6 +174,10 @@ void TestMessages::decode_data()
     QTest::newRow("short") << QByteArray("0000890200000801") << false << 0 << 0u;
     QTest::newRow("long") << QByteArray("0000890200000801") + zeros + "0" << false << 0 << 0u;
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff", 4) << false << 0 << 0u;
+    QTest::newRow("zero-padded") << QByteArray("0000890200000801") + zeros + QByteArray(32, '\0') << true
+                                 << 0x8902 << 2049u;
+    QTest::newRow("zero inside") << QByteArray("00008902") + QByteArray(1, '\0') + "0000801" + zeros << false
+                                 << 0 << 0u;
 }
 
 void TestMessages::decode()

@@ -34,6 +34,13 @@ private slots:
         QTest::newRow("floor 0105-0103 repeats")
             << "floor"
             << "0105-0103,0104" << QStringList{"0103", "0104", "0105"} << int(P::None);
+        QTest::newRow("floor A101-A105") << "floor"
+                                         << "A101-A105" << QStringList{} << int(P::NotANumber);
+        QTest::newRow("floor 0301,A101-A105 keeps 0301")
+            << "floor"
+            << "0301,A101-A105" << QStringList{"0301"} << int(P::NotANumber);
+        QTest::newRow("floor A101-B105") << "floor"
+                                         << "A101-B105" << QStringList{} << int(P::OtherBuilding);
         QTest::newRow("floor A0x-A05") << "floor"
                                        << "A0x-A05" << QStringList{} << int(P::NotANumber);
         QTest::newRow("floor abc (looked up, not refused)") << "floor"

@@ -1,6 +1,7 @@
 // "卡上记录": the card panel by card type, the read choice, the filter and the messages.
 #include "RecordFixture.h"
 #include "common/Clock.h"
+#include "common/DisplayText.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Parameters.h"
@@ -96,7 +97,8 @@ private slots:
         auto* reads = w.readChoice();
         QCOMPARE(reads->count(), 3);
         QCOMPARE(reads->itemText(0), QStringLiteral("全部"));
-        QVERIFY(reads->itemText(1).startsWith(QStringLiteral("02 - 2026-05-03 10:00:00")));
+        QCOMPARE(reads->itemText(1),
+                 "02 - " + DateTimeDisplayText(QDateTime(QDate(2026, 5, 3), QTime(10, 0))));
         QCOMPARE(reads->currentIndex(), 1); // the newest read
         QCOMPARE(column(w, 5), (QStringList{"退出常开", "进入常开", ""}));
         QCOMPARE(column(w, 3), (QStringList{"0101", "0101", "0101"}));
@@ -112,7 +114,7 @@ private slots:
         w.openTimeRange()->setDates(day1.date(), day1.date());
         w.queryButton()->click();
         QCOMPARE(column(w, 0), (QStringList{"1", "1"}));
-        QCOMPARE(column(w, 4).first(), QStringLiteral("2026-05-01 09:01:00"));
+        QCOMPARE(column(w, 4).first(), DateTimeDisplayText(QDateTime(day1.date(), QTime(9, 1))));
         w.clickTitle(0); // titles do not sort
         QCOMPARE(w.sortMode(), 0);
         QCOMPARE(column(w, 0), (QStringList{"1", "1"}));

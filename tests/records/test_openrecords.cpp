@@ -2,6 +2,7 @@
 // messages, reports.
 #include "RecordFixture.h"
 #include "common/Clock.h"
+#include "common/DisplayText.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "records/LockReadQuery.h"
@@ -123,7 +124,7 @@ private slots:
         Tf_record w;
         w.show();
         QCOMPARE(w.readChoice()->count(), 3);
-        QVERIFY(w.readChoice()->itemText(0).startsWith(QStringLiteral("03 - 2026-05-03 00:01:00")));
+        QCOMPARE(w.readChoice()->itemText(0), "03 - " + DateTimeDisplayText(read3));
         QVERIFY(w.readChoice()->itemText(2).startsWith(QStringLiteral("01 - ")));
         w.queryButton()->click();
         QCOMPARE(w.panelField("E_LOCKNO")->text(), QStringLiteral("0101"));

@@ -130,7 +130,12 @@ private slots:
         QCOMPARE(MYDATA->QTMP.str("LOCKNO"), QStringLiteral("0101"));
         QCOMPARE(MYDATA->QTMP.toInt("VALID"), 3);
         QCOMPARE(MYDATA->QTMP.toInt("TIMEVALID"), 1);
-        QCOMPARE(MYDATA->QTMP.toInt("CARDORD"), dlg.job().recordRead.serial);
+        // Stored as the number it was issued with: 数据卡序号 1 (the card holds 0).
+        QCOMPARE(dlg.job().recordRead.serial, 0);
+        QCOMPARE(MYDATA->QTMP.toInt("CARDORD"), 1);
+        // Said even when no record window follows.
+        QVERIFY2(MsgBox::shownTexts().contains(QStringLiteral("读取的记录已保存，共 7 条。")),
+                 qPrintable(MsgBox::shownTexts().join('|')));
         QCOMPARE(
             MYDATA->OpenTmp(QStringLiteral("SELECT * FROM RecordDetail WHERE READNO=1 ORDER BY RECORDNO")),
             7);
@@ -164,6 +169,7 @@ private slots:
         QCOMPARE(posted().size(), 1);
         QCOMPARE(std::get<1>(posted().first()), qint64(1));
         QCOMPARE(std::get<2>(posted().first()), qint64(staffNo));
+        QVERIFY(MsgBox::shownTexts().contains(QStringLiteral("读取的记录已保存，共 5 条。")));
         QCOMPARE(MYDATA->OpenTmp(QStringLiteral("SELECT * FROM CardRecord WHERE CARDNO=? ORDER BY RECORDNO"),
                                  {staffNo}),
                  5);

@@ -1,5 +1,6 @@
 // Decoding lock logs and the record windows' calculated texts (no database).
 #include "cards/CardVocabulary.h"
+#include "common/DisplayText.h"
 #include "records/RecordDecode.h"
 #include "records/RecordTexts.h"
 
@@ -240,8 +241,13 @@ private slots:
         QCOMPARE(RecordTexts::lockKindText(2, 3), QStringLiteral("停车场"));
         QCOMPARE(RecordTexts::lockKindText(3, 1), QStringLiteral("电梯"));
         QCOMPARE(RecordTexts::lockKindText(4, 0), QString());
+        // Date-times read as everywhere else in the program: the locale's text.
         const QDateTime t(QDate(2026, 5, 3), QTime(9, 7));
-        QCOMPARE(RecordTexts::openTimeText(t, true), QStringLiteral("2026-05-03 09:07:00"));
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(RecordTexts::openTimeText(t, true), DateTimeDisplayText(t));
+        QVERIFY(RecordTexts::openTimeText(t, true).startsWith(QStringLiteral("5/3/2026 ")));
+        QLocale::setDefault(before);
         QCOMPARE(RecordTexts::openTimeText(t, false), QString());
         QCOMPARE(RecordTexts::cardHeldFlagText(0x41), QStringLiteral("进入常开"));
         QCOMPARE(RecordTexts::cardHeldFlagText(0x01), QStringLiteral("退出常开"));

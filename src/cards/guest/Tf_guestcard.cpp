@@ -5,6 +5,7 @@
 #include "cards/guest/GuestCardChange.h"
 #include "common/BuildConfig.h"
 #include "common/Clock.h"
+#include "common/DisplayText.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
@@ -359,11 +360,8 @@ void Tf_guestcard::showCard(const ReadResult& card)
     ed_holder->setText(row.holder);
     ed_idno->setText(row.idNo);
     (row.keyFlag == 2 ? rb_copy : rb_new)->setChecked(true);
-    const QString when = QStringLiteral("yyyy-MM-dd HH:mm");
-    ed_issue->setText(row.issuer + QLatin1Char('/') + row.issueTime.toString(when));
-    ed_modify->setText(row.modifyTime.isValid()
-                           ? row.modifier + QLatin1Char('/') + row.modifyTime.toString(when)
-                           : row.modifier);
+    ed_issue->setText(ByWhomText(row.issuer, row.issueTime));
+    ed_modify->setText(ByWhomText(row.modifier, row.modifyTime));
     ed_status->setText(CardStatusName(row.status));
     cb_park->setCurrentIndex(qBound(0, row.park, cb_park->count() - 1));
     if (row.end.isValid()) {

@@ -211,6 +211,8 @@ bool LoadBackupCard(int cardNo, BackupCardRow* out)
     out->idNo = q.str(QStringLiteral("IDNO")).trimmed();
     out->issuer = q.str(QStringLiteral("ISSUER")).trimmed();
     out->modifier = q.str(QStringLiteral("MODIFIER")).trimmed();
+    out->issueTime = q.dateTime(QStringLiteral("ISSUETIME"));
+    out->modifyTime = q.dateTime(QStringLiteral("MODIFYTIME"));
     out->start = q.dateTime(QStringLiteral("STARTTIME"));
     out->end = q.dateTime(QStringLiteral("ENDTIME"));
     q.close();

@@ -74,7 +74,7 @@ struct BackupCardRow
     int cardType = 0, status = 0, park = 0, breakfast = 0, flag = 0, groupNo = 0;
     int bedNo = 0, eraseNo = 0, doorBed = 0, doorEraseNo = 0;
     QString holder, idNo, issuer, modifier;
-    QDateTime start, end;
+    QDateTime issueTime, modifyTime, start, end;
     QList<GuestRoom> rooms; // parent locks left out
     QList<int> doorIds, liftFloors;
 };

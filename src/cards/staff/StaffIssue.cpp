@@ -152,6 +152,20 @@ bool IsStaffCardKind(int cardType)
     return StaffCardKinds().contains(cardType);
 }
 
+int FirstListedStaffKind()
+{
+    QList<StaffFloor> floors;
+    if (LoadStaffFloors(&floors) && !floors.isEmpty())
+        return CardType::Floor;
+    QList<StaffOffice> offices;
+    if (LoadOffices(&offices) && !offices.isEmpty())
+        return CardType::Staff;
+    QList<StaffDepartment> departments;
+    if (LoadDepartments(&departments) && !departments.isEmpty())
+        return CardType::Department;
+    return CardType::Floor; // its empty list says where floors come from
+}
+
 // ---------------------------------------------------------------- lists
 
 bool LoadStaffDoors(QList<AccessItem>* out)
@@ -257,6 +271,17 @@ QString CheckStaffInput(const StaffIssueInput& in, StaffField* focus)
         return Text::tr("有效期限不能小于当前日期！");
     f = StaffField::None;
     return {};
+}
+
+QDateTime StaffCardStart(const QDateTime& issued)
+{
+    const QTime t = issued.time();
+    return QDateTime(issued.date(), QTime(t.hour(), t.minute()));
+}
+
+QDateTime StaffCardEnd(const QDate& lastDay)
+{
+    return QDateTime(lastDay, QTime(23, 59, 59));
 }
 
 DeviceJob StaffBuild::job(int quantity) const

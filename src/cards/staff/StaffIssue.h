@@ -15,13 +15,17 @@
 //   in.kind = CardType::Floor;
 //   in.holder = "李四";
 //   in.floors << StaffFloor{3, 3};
-//   in.end = QDateTime(QDate::currentDate().addYears(1), QTime(20, 0));
+//   in.start = StaffCardStart(Clock::now());
+//   in.end = StaffCardEnd(QDate::currentDate().addYears(1));
 //   StaffBuild b = BuildStaffRecords(in);
 //   if (b.ok()) TF_DevExe::Run(parent, b.job(in.quantity));
 
 // The card types of the staff-card window, in the order of the main window's list.
 const QList<int>& StaffCardKinds();
 bool IsStaffCardKind(int cardType);
+// The kind the window opens on: the first one whose own list (floors, offices, departments)
+// has entries; the floor card while none has.
+int FirstListedStaffKind();
 
 struct StaffFloor
 {
@@ -47,6 +51,11 @@ bool LoadStaffLiftFloors(QList<AccessItem>* out); // every port serving a floor 
 bool LoadStaffFloors(QList<StaffFloor>* out);
 bool LoadOffices(QList<StaffOffice>* out);
 bool LoadDepartments(QList<StaffDepartment>* out);
+
+// A staff-type card is valid from the minute it is issued to the end of its last day; the
+// daily hours of cleaning and maintenance cards are a band of their own.
+QDateTime StaffCardStart(const QDateTime& issued);
+QDateTime StaffCardEnd(const QDate& lastDay);
 
 // The operator's choices, as the window collects them. Only the ticked entries are given.
 struct StaffIssueInput

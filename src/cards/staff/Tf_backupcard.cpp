@@ -3,6 +3,7 @@
 #include "cards/CardErrors.h"
 #include "cards/CardVocabulary.h"
 #include "cards/TF_DevExe.h"
+#include "common/DisplayText.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
@@ -104,7 +105,19 @@ void Tf_backupcard::updateButtons()
     B_ISSUE->setEnabled(HasCardRight(CardType::Backup, CardRight::Issue));
     B_MODIFY->setEnabled(HasCardRight(CardType::Backup, CardRight::Modify) && m_hasCard &&
                          m_cardStatus == CardStatus::Valid);
-    B_ERASE->setEnabled(HasCardRight(CardType::Backup, CardRight::Erase) && m_hasCard);
+    // A lost, damaged or cancelled card stays so: the register never turns it valid again.
+    B_ERASE->setEnabled(HasCardRight(CardType::Backup, CardRight::Erase) && m_hasCard &&
+                        m_cardStatus == CardStatus::Valid);
+}
+
+QString Tf_backupcard::issuerText() const
+{
+    return ed_issue->text();
+}
+
+QString Tf_backupcard::modifierText() const
+{
+    return ed_modify->text();
 }
 
 BackupIssueInput Tf_backupcard::input(bool modify) const
@@ -115,7 +128,8 @@ BackupIssueInput Tf_backupcard::input(bool modify) const
     for (const GuestRoomRequest& r : common.rooms)
         in.rooms << r.lockNo;
     in.park = common.park;
-    in.breakfast = common.breakfast;
+    // Without the choice a new card has none; a modified one keeps what the card has.
+    in.breakfast = modify || BackupBreakfastOffered() ? common.breakfast : 0;
     in.doors = common.doors;
     in.lifts = common.lifts;
     in.modify = modify;
@@ -229,20 +243,26 @@ void Tf_backupcard::clearWindow()
     m_hasCard = false;
     m_read = ReadResult();
     m_cardStatus = 0;
+    m_breakfast = 0; // a read card's count is not the next card's
+    if (cb_zc_num->isEnabled())
+        cb_zc_num->setCurrentIndex(0);
     for (QLabel* l : {ed_cardno, ed_issue, ed_modify, ed_status})
         l->clear();
     updateButtons();
 }
 
-void Tf_backupcard::showCard(const ReadResult& card)
+bool Tf_backupcard::showCard(const ReadResult& card)
 {
+    // Only backup cards belong here; anything else is left alone before any lookup.
+    if (card.cardType != CardType::Backup || card.cardNo == 0)
+        return false;
     BackupCardRow row;
     if (!LoadBackupCard(card.cardNo, &row)) {
         MsgBox::error(QueryErrorText(), this);
-        return;
+        return true;
     }
-    if (!row.found)
-        return;
+    if (!row.found || row.cardType != CardType::Backup)
+        return true;
     m_read = card;
     m_hasCard = true;
     m_cardStatus = row.status;
@@ -254,8 +274,8 @@ void Tf_backupcard::showCard(const ReadResult& card)
     tickLifts(row.liftFloors, true);
     ed_holder->setText(row.holder);
     ed_idno->setText(row.idNo);
-    ed_issue->setText(row.issuer);
-    ed_modify->setText(row.modifier);
+    ed_issue->setText(ByWhomText(row.issuer, row.issueTime));
+    ed_modify->setText(ByWhomText(row.modifier, row.modifyTime));
     ed_status->setText(CardStatusName(row.status));
     cb_park->setCurrentIndex(qBound(0, row.park, cb_park->count() - 1));
     if (row.end.isValid())
@@ -266,14 +286,17 @@ void Tf_backupcard::showCard(const ReadResult& card)
         cb_zc_num->setCurrentIndex(
             cb_zc_num->findData(row.breakfast >= 1 && row.breakfast <= 5 ? row.breakfast : 0));
     updateButtons();
+    return true;
 }
 
 bool Tf_backupcard::event(QEvent* e)
 {
     if (int(e->type()) == Msg::OpenCardForm) {
         auto* m = static_cast<WindowMessage*>(e);
-        showCard(m->payload.value<ReadResult>());
-        m->result = 1;
+        ReadResult card = m->payload.value<ReadResult>();
+        if (card.cardType == 0)
+            card.cardType = int(m->wParam);
+        m->result = showCard(card) ? 1 : 0;
         return true;
     }
     return TGuestFormBase::event(e);

@@ -26,10 +26,12 @@ public:
     bool hasCard() const { return m_hasCard; }
     const ReadResult& readCard() const { return m_read; }
     QString statusText() const;
+    QString issuerText() const;
+    QString modifierText() const;
 
     // The choices as "发卡" (or, with modify, "改卡") would use them.
     BackupIssueInput input(bool modify) const;
-    void showCard(const ReadResult& card);
+    bool showCard(const ReadResult& card); // false: not a card of this window
     void clearWindow();
 
     void B_ISSUEClick() override;

@@ -7,6 +7,7 @@
 #include "cards/staff/CheckLists.h"
 #include "cards/staff/StaffCardChange.h"
 #include "common/Clock.h"
+#include "common/DisplayText.h"
 #include "common/MainState.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
@@ -132,12 +133,9 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
     cb_park = new QComboBox;
     cb_park->setObjectName(QStringLiteral("cb_park"));
 
-    // Validity: the start date stays today unless a read card sets it; the common time
-    // pickers live on the cleaning panel, so other kinds keep their values unseen.
+    // Validity: a card starts when it is issued and ends at the end of the day shown; the
+    // time pickers are the daily hours of cleaning and maintenance cards only.
     const QDate today = Clock::now().date();
-    dt_startdate = new QDateEdit(today);
-    dt_startdate->setObjectName(QStringLiteral("dt_startdate"));
-    dt_startdate->hide();
     dt_enddate = new QDateEdit(today.addYears(1));
     dt_enddate->setObjectName(QStringLiteral("dt_enddate"));
     dt_enddate->setCalendarPopup(true);
@@ -161,7 +159,6 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
     pair(3, 0, lb_card_num, cb_card_num);
     pair(3, 1, lb_park, cb_park);
     pair(4, 0, lb_enddate, dt_enddate);
-    fields->addWidget(dt_startdate, 4, 3);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
 
@@ -178,11 +175,27 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
     tv_department->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_pages = new QStackedWidget;
     pg_empty = new QWidget;
+    // An empty list says where its entries come from.
+    const auto note = [](const char* name) {
+        auto* l = new QLabel;
+        l->setObjectName(QLatin1String(name));
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignCenter);
+        l->hide();
+        return l;
+    };
+    lb_floornote = note("lb_floornote");
+    lb_cleannote = note("lb_cleannote");
+    lb_officenote = note("lb_officenote");
+    lb_departmentnote = note("lb_departmentnote");
     pg_floor = new QWidget;
-    (new QVBoxLayout(pg_floor))->addWidget(cl_floor);
+    auto* floorBox = new QVBoxLayout(pg_floor);
+    floorBox->addWidget(cl_floor, 1);
+    floorBox->addWidget(lb_floornote, 1);
     pg_clean = new QWidget;
     auto* cleanBox = new QVBoxLayout(pg_clean);
     cleanBox->addWidget(cl_cleanfloor, 1);
+    cleanBox->addWidget(lb_cleannote, 1);
     auto* band = new QHBoxLayout;
     band->addWidget(lb_band);
     band->addWidget(dt_starttime);
@@ -201,9 +214,13 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
     wxBox->addLayout(wxBand);
     wxBox->addStretch();
     pg_office = new QWidget;
-    (new QVBoxLayout(pg_office))->addWidget(cl_office);
+    auto* officeBox = new QVBoxLayout(pg_office);
+    officeBox->addWidget(cl_office, 1);
+    officeBox->addWidget(lb_officenote, 1);
     pg_department = new QWidget;
-    (new QVBoxLayout(pg_department))->addWidget(tv_department);
+    auto* departmentBox = new QVBoxLayout(pg_department);
+    departmentBox->addWidget(tv_department, 1);
+    departmentBox->addWidget(lb_departmentnote, 1);
     for (QWidget* p : {pg_empty, pg_floor, pg_clean, pg_wx, pg_office, pg_department})
         m_pages->addWidget(p);
     pn_kind = new QGroupBox;
@@ -345,6 +362,28 @@ void Tf_managecard::retranslateUi()
     cb_park->setCurrentIndex(qMax(0, park));
     if (m_row.found)
         ED_STATUS->setText(CardStatusName(m_row.status));
+    const QString otherKinds = tr("其他卡类在左侧列表中选择。");
+    lb_floornote->setText(tr("没有楼层：楼层在“数据设置 → 楼层管理”中登记。") + QLatin1Char('\n') +
+                          otherKinds);
+    lb_cleannote->setText(lb_floornote->text());
+    lb_officenote->setText(tr("没有办公室：办公室在“数据设置 → 办公室管理”中登记。") + QLatin1Char('\n') +
+                           otherKinds);
+    lb_departmentnote->setText(tr("没有部门：部门在“数据设置 → 部门管理”中登记。") + QLatin1Char('\n') +
+                               otherKinds);
+}
+
+void Tf_managecard::updateEmptyNotes()
+{
+    const QList<QPair<QWidget*, QLabel*>> lists{{cl_floor, lb_floornote},
+                                                {cl_cleanfloor, lb_cleannote},
+                                                {cl_office, lb_officenote},
+                                                {tv_department, lb_departmentnote}};
+    for (const auto& [list, label] : lists) {
+        const bool empty = list == tv_department ? tv_department->topLevelItemCount() == 0
+                                                 : static_cast<QListWidget*>(list)->count() == 0;
+        list->setVisible(!empty);
+        label->setVisible(empty);
+    }
 }
 
 // ---------------------------------------------------------------- lists
@@ -359,6 +398,7 @@ void Tf_managecard::fillAll()
     fillFloors();
     fillOffices();
     fillDepartments();
+    updateEmptyNotes();
 }
 
 void Tf_managecard::fillPark()
@@ -417,6 +457,7 @@ void Tf_managecard::fillFloors()
     fillFloorList(cl_cleanfloor, floors);
     layOutColumns(cl_floor);
     layOutColumns(cl_cleanfloor);
+    updateEmptyNotes();
 }
 
 void Tf_managecard::fillOffices()
@@ -429,6 +470,7 @@ void Tf_managecard::fillOffices()
     fillOfficeList(cl_office, offices, keys(cl_office, true));
     m_officesFromCard = false;
     layOutColumns(cl_office);
+    updateEmptyNotes();
 }
 
 void Tf_managecard::fillDepartments()
@@ -458,6 +500,7 @@ void Tf_managecard::fillDepartments()
         it->setData(0, CountRole, count);
         it->setCheckState(0, counts.contains(d.zoneId) ? Qt::Checked : Qt::Unchecked);
     }
+    updateEmptyNotes();
 }
 
 void Tf_managecard::listMenuRequested(QWidget* list, const QPoint& pos)
@@ -521,7 +564,9 @@ void Tf_managecard::updateButtons()
     B_ISSUE->setEnabled(HasCardRight(m_kind, CardRight::Issue));
     B_MODIFY->setEnabled(HasCardRight(m_kind, CardRight::Modify) && cardOfKind && m_row.found &&
                          m_row.status == CardStatus::Valid);
-    B_ERASE->setEnabled(HasCardRight(m_kind, CardRight::Erase) && cardOfKind);
+    // A lost, damaged or cancelled card stays so: the register never turns it valid again.
+    B_ERASE->setEnabled(HasCardRight(m_kind, CardRight::Erase) && cardOfKind && m_row.found &&
+                        m_row.status == CardStatus::Valid);
 }
 
 void Tf_managecard::showCard(const ReadResult& card)
@@ -548,23 +593,13 @@ void Tf_managecard::showCard(const ReadResult& card)
     ED_CARDNO->setText(QString::number(card.cardNo));
     ED_HOLDER->setText(row.holder);
     ED_IDNO->setText(row.idNo);
-    ED_ISSUER->setText(row.issuer + QLatin1Char('/') +
-                       row.issueTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    ED_MODIFIER->setText(row.modifyTime.isValid()
-                             ? row.modifier + QLatin1Char('/') +
-                                   row.modifyTime.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                             : row.modifier);
+    ED_ISSUER->setText(ByWhomText(row.issuer, row.issueTime));
+    ED_MODIFIER->setText(ByWhomText(row.modifier, row.modifyTime));
     cb_park->setCurrentIndex(qBound(0, row.park, 3));
     ED_STATUS->setText(CardStatusName(row.status));
-    const bool wx = m_kind == CardType::Maintenance;
-    if (row.start.isValid()) {
-        dt_startdate->setDate(row.start.date());
-        (wx ? dt_wxstart : dt_starttime)->setTime(row.start.time());
-    }
-    if (row.end.isValid()) {
+    // The row's start is kept for a modify; the window shows the last day only.
+    if (row.end.isValid())
         dt_enddate->setDate(row.end.date());
-        (wx ? dt_wxend : dt_endtime)->setTime(row.end.time());
-    }
     const bool master = m_kind == CardType::Master;
     setAll(cl_door, [&](QListWidgetItem* it) {
         return master || row.doorIds.contains(it->data(IdRole).toInt()) ? Qt::Checked : Qt::Unchecked;
@@ -582,6 +617,7 @@ void Tf_managecard::showCard(const ReadResult& card)
             all.insert(QString::number(o.lockId));
         fillOfficeList(cl_office, row.offices, all);
         m_officesFromCard = true;
+        updateEmptyNotes();
     }
     if (m_kind == CardType::Department)
         for (int i = 0; i < tv_department->topLevelItemCount(); ++i) {
@@ -603,8 +639,8 @@ StaffIssueInput Tf_managecard::collect(bool modify) const
     in.quantity = cb_card_num->currentData().isValid() ? cb_card_num->currentData().toInt() : 1;
     in.park = ParkFlag != 0 ? qMax(0, cb_park->currentIndex()) : 0;
     const bool wx = m_kind == CardType::Maintenance;
-    in.start = QDateTime(dt_startdate->date(), (wx ? dt_wxstart : dt_starttime)->time());
-    in.end = QDateTime(dt_enddate->date(), (wx ? dt_wxend : dt_endtime)->time());
+    in.start = modify && m_row.start.isValid() ? m_row.start : StaffCardStart(Clock::now());
+    in.end = StaffCardEnd(dt_enddate->date());
     in.bandStart = (wx ? dt_wxstart : dt_starttime)->time();
     in.bandEnd = (wx ? dt_wxend : dt_endtime)->time();
     if (DoorFlag != 0)

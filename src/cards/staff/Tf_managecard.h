@@ -48,6 +48,8 @@ public:
     QListWidget* cleaningFloorList() const { return cl_cleanfloor; }
     QListWidget* officeList() const { return cl_office; }
     QTreeWidget* departmentList() const { return tv_department; }
+    QLabel* officeNote() const { return lb_officenote; }
+    QLabel* floorNote() const { return lb_floornote; }
     QGroupBox* doorPanel() const { return pn_door; }
     QGroupBox* liftPanel() const { return pn_lift; }
     QWidget* kindPanel() const;
@@ -79,6 +81,7 @@ private:
     void fillFloors();
     void fillOffices();
     void fillDepartments();
+    void updateEmptyNotes();
     void listMenuRequested(QWidget* list, const QPoint& pos);
     void clearInputs();
     void clearReadCard();
@@ -98,12 +101,13 @@ private:
         *lb_enddate, *lb_band, *lb_wxband;
     QLineEdit *ED_CARDNO, *ED_HOLDER, *ED_IDNO, *ED_ISSUER, *ED_MODIFIER, *ED_STATUS;
     QComboBox *cb_card_num, *cb_park;
-    QDateEdit *dt_startdate, *dt_enddate;
+    QDateEdit* dt_enddate;
     QTimeEdit *dt_starttime, *dt_endtime, *dt_wxstart, *dt_wxend;
     QStackedWidget* m_pages;
     QWidget *pg_empty, *pg_floor, *pg_clean, *pg_wx, *pg_office, *pg_department;
     QListWidget *cl_floor, *cl_cleanfloor, *cl_office;
     QTreeWidget* tv_department;
+    QLabel *lb_floornote, *lb_cleannote, *lb_officenote, *lb_departmentnote;
     QGroupBox *pn_door, *pn_lift, *pn_kind;
     QListWidget *cl_door, *cl_doorzone, *cl_lift, *cl_liftzone;
     QList<QPushButton*> m_choiceButtons; // 全部选取, 反向选取, 全部取消, 默认授权 for doors, then lifts

@@ -8,6 +8,7 @@
 #include "cards/staff/EraseTargetModel.h"
 #include "cards/staff/SettingCardChange.h"
 #include "common/Clock.h"
+#include "common/DisplayText.h"
 #include "common/MainState.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
@@ -786,7 +787,9 @@ void Tf_syscard::updateButtons()
     B_ISSUE->setEnabled(HasCardRight(m_kind, CardRight::Issue));
     B_MODIFY->setEnabled(HasCardRight(m_kind, CardRight::Modify) && cardOfKind && m_row.found &&
                          m_row.status == CardStatus::Valid);
-    B_ERASE->setEnabled(HasCardRight(m_kind, CardRight::Erase) && cardOfKind);
+    // A lost, damaged or cancelled card stays so: the register never turns it valid again.
+    B_ERASE->setEnabled(HasCardRight(m_kind, CardRight::Erase) && cardOfKind && m_row.found &&
+                        m_row.status == CardStatus::Valid);
 }
 
 void Tf_syscard::showCard(const ReadResult& card)
@@ -813,12 +816,8 @@ void Tf_syscard::showCard(const ReadResult& card)
     ED_CARDNO->setText(QString::number(card.cardNo));
     ED_HOLDER->setText(r.holder);
     ED_IDNO->setText(r.idNo);
-    ED_ISSUER->setText(r.issuer + QLatin1Char('/') +
-                       r.issueTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    ED_MODIFIER->setText(r.modifyTime.isValid()
-                             ? r.modifier + QLatin1Char('/') +
-                                   r.modifyTime.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                             : r.modifier);
+    ED_ISSUER->setText(ByWhomText(r.issuer, r.issueTime));
+    ED_MODIFIER->setText(ByWhomText(r.modifier, r.modifyTime));
     ED_STATUS->setText(CardStatusName(r.status));
     SettingInput in = collect(false);
     SettingInputFromRow(r, &in);

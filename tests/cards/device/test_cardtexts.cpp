@@ -194,7 +194,7 @@ private slots:
         QTest::newRow("floor") << 5 << "ZONEID=2 AND PARKFLAG=3";
         QTest::newRow("clock") << 11 << "STARTTIME IS NOT NULL AND ENDTIME IS NULL";
         QTest::newRow("erase") << 13 << "BEDNO=3 AND LINKCARD=99";
-        QTest::newRow("lift") << 17 << "LIFTFLAG=95 AND ENDTIME IS NOT NULL AND STARTTIME IS NULL";
+        QTest::newRow("lift") << 17 << "LIFTFLAG=95 AND ENDTIME IS NOT NULL AND STARTTIME IS NOT NULL";
         QTest::newRow("guest") << 9 << "BEDNO=0 AND GROUPNO=8 AND BREAKFAST=2 AND FLAG=1";
     }
     void cardInfoInserts()
@@ -228,6 +228,9 @@ private slots:
                     check,
                 {type, r.holder(), QStringLiteral("李'四")}),
             1);
+        // A card with a validity has its row say the same start, not the moment of writing.
+        if (type == CardType::Master || type == CardType::Lift || type == CardType::Floor)
+            QCOMPARE(MYDATA->Scalar("SELECT STARTTIME FROM CardInfo WHERE CARDNO=70").toDateTime(), start);
     }
 
     // Names that do not fit the record's 31 bytes: the record's copy is cut at a character

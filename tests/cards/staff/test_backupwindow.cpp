@@ -1,5 +1,6 @@
 #include "StaffFixture.h"
 #include "cards/staff/Tf_backupcard.h"
+#include "common/DisplayText.h"
 #include "common/Messages.h"
 
 #include <QComboBox>
@@ -123,7 +124,8 @@ private slots:
         QTest::addColumn<QList<bool>>("enabled"); // issue, modify, cancel
         QTest::newRow("all, no card") << 15 << false << 1 << QList<bool>{true, false, false};
         QTest::newRow("all, valid card") << 15 << true << 1 << QList<bool>{true, true, true};
-        QTest::newRow("all, erased card") << 15 << true << 3 << QList<bool>{true, false, true};
+        QTest::newRow("all, erased card") << 15 << true << 3 << QList<bool>{true, false, false};
+        QTest::newRow("all, lost card") << 15 << true << 4 << QList<bool>{true, false, false};
         QTest::newRow("read only") << 8 << true << 1 << QList<bool>{false, false, false};
         QTest::newRow("modify only") << 2 << true << 1 << QList<bool>{false, true, false};
         QTest::newRow("cancel only") << 4 << true << 1 << QList<bool>{false, false, true};
@@ -218,6 +220,39 @@ private slots:
         QCOMPARE(rig->status(cardNo), int(CardStatus::Erased));
         QVERIFY(!w.hasCard());
         QVERIFY(w.listedRoomNumbers().isEmpty());
+    }
+
+    // A card arriving is shown only when it is a backup card: with issuer and modifier and
+    // their times, and its breakfast count kept for a modify but not for the next issue.
+    void arrivingCardCheckedAndShownWhole()
+    {
+        const QDateTime issued = now.addDays(-2), modified = now.addSecs(-3600);
+        QVERIFY(MYDATA->ExecSql(
+            "INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,HOLDER,ISSUER,ISSUETIME,MODIFIER,MODIFYTIME,"
+            "BREAKFAST) VALUES (77,10,1,'备用',?,?,?,?,3),(78,9,1,'客人','Admin',?,NULL,NULL,2)",
+            {QStringLiteral("Admin"), issued, QStringLiteral("王五"), modified, issued}));
+        Tf_backupcard w;
+        ReadResult r;
+        r.cardType = CardType::Guest;
+        r.cardNo = 78;
+        WindowMessage guest(Msg::OpenCardForm, CardType::Guest, 0, QVariant::fromValue(r));
+        QCoreApplication::sendEvent(&w, &guest);
+        QCOMPARE(guest.result, 0);
+        QVERIFY(!w.hasCard());
+        r.cardType = CardType::Backup; // a backup card's number that the register holds as another type
+        send(&w, Msg::OpenCardForm, CardType::Backup, 0, QVariant::fromValue(r));
+        QVERIFY(!w.hasCard());
+        QVERIFY(w.holderEdit()->text().isEmpty());
+        r.cardNo = 77;
+        send(&w, Msg::OpenCardForm, CardType::Backup, 0, QVariant::fromValue(r));
+        QVERIFY(w.hasCard());
+        QCOMPARE(w.issuerText(), "Admin/" + DateTimeDisplayText(issued));
+        QCOMPARE(w.modifierText(), QStringLiteral("王五/") + DateTimeDisplayText(modified));
+        QCOMPARE(w.input(true).breakfast, 3);
+        const bool server = rig->db.isPostgres();
+        QCOMPARE(w.input(false).breakfast, server ? 3 : 0); // on the server it is on show
+        w.clearWindow();
+        QCOMPARE(w.input(false).breakfast, server ? 1 : 0);
     }
 
     void relaysAndReloads()

@@ -260,6 +260,25 @@ private slots:
         QCOMPARE(m.records.first().bytes().mid(364, 32), QByteArray(32, char(0xFF)));
     }
 
+    // The window opens on the first kind whose list has entries.
+    void firstListedKind_data()
+    {
+        QTest::addColumn<QStringList>("deletes");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("floors") << QStringList{} << int(CardType::Floor);
+        QTest::newRow("offices only") << QStringList{"Floor"} << int(CardType::Staff);
+        QTest::newRow("departments only") << QStringList{"Floor", "Room"} << int(CardType::Department);
+        QTest::newRow("nothing yet") << QStringList{"Floor", "Room", "Department"} << int(CardType::Floor);
+    }
+    void firstListedKind()
+    {
+        QFETCH(QStringList, deletes);
+        QFETCH(int, kind);
+        for (const QString& table : deletes)
+            QVERIFY(MYDATA->ExecSql(QStringLiteral("DELETE FROM ") + table));
+        QCOMPARE(FirstListedStaffKind(), kind);
+    }
+
     void departmentRecordsAndJobs()
     {
         StaffIssueInput in = input(CardType::Department);

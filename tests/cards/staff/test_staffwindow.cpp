@@ -126,6 +126,26 @@ private slots:
                  qPrintable(QString::number(w.holderEdit()->mapTo(&w, QPoint()).y())));
     }
 
+    // An empty list of the kind says where its entries come from; a registered entry
+    // replaces the note with the list.
+    void emptyListSaysWhereEntriesComeFrom()
+    {
+        QVERIFY(MYDATA->ExecSql("DELETE FROM Room WHERE LOCKKIND=2"));
+        StaffCardType = CardType::Staff;
+        Tf_managecard w;
+        w.show();
+        QVERIFY(!w.officeList()->isVisible());
+        QVERIFY(w.officeNote()->isVisible());
+        QVERIFY(w.officeNote()->text().contains(QStringLiteral("办公室管理")));
+        QVERIFY(w.officeNote()->text().contains(QStringLiteral("左侧列表")));
+        QVERIFY(rig->room(205, "0205", 0, 2, 0, 0, 0, 2));
+        send(&w, Msg::DataChanged, Msg::OfficesChanged);
+        QVERIFY(w.officeList()->isVisible());
+        QVERIFY(!w.officeNote()->isVisible());
+        send(&w, Msg::StaffPageActivated, CardType::Floor);
+        QVERIFY(w.floorList()->isVisible() && !w.floorNote()->isVisible());
+    }
+
     void endDateOnLeapDay()
     {
         Clock::setNow(QDateTime(QDate(2028, 2, 29), QTime(9, 0)));
@@ -141,7 +161,8 @@ private slots:
         QTest::addColumn<QList<bool>>("enabled"); // issue, modify, cancel
         QTest::newRow("all, no card") << 15 << false << 1 << QList<bool>{true, false, false};
         QTest::newRow("all, valid card") << 15 << true << 1 << QList<bool>{true, true, true};
-        QTest::newRow("all, lost card") << 15 << true << 4 << QList<bool>{true, false, true};
+        QTest::newRow("all, lost card") << 15 << true << 4 << QList<bool>{true, false, false};
+        QTest::newRow("all, damaged card") << 15 << true << 5 << QList<bool>{true, false, false};
         QTest::newRow("read only") << 8 << true << 1 << QList<bool>{false, false, false};
         QTest::newRow("modify only") << 2 << true << 1 << QList<bool>{false, true, false};
         QTest::newRow("erase only") << 4 << true << 1 << QList<bool>{false, false, true};
@@ -200,7 +221,7 @@ private slots:
         QCOMPARE(w.officeList()->count(), 1);
         QCOMPARE(ticked(w.officeList()), QStringList{"0205 二楼"});
         QCOMPARE(w.endDate()->date(), QDate(2026, 12, 31));
-        QCOMPARE(w.endTime()->time(), QTime(18, 30));
+        QCOMPARE(w.endTime()->time(), QTime(20, 0)); // daily hours, not the card's end
         send(&w, Msg::DataChanged, Msg::OfficesChanged);
         QCOMPARE(w.officeList()->count(), 2);
         QCOMPARE(ticked(w.officeList()), QStringList{"0205 二楼"});
@@ -266,6 +287,55 @@ private slots:
         MsgBox::clearShown();
         QTest::keyClick(&w, Qt::Key_F5);
         QCOMPARE(MsgBox::lastText(), QString("请选择发卡参数！"));
+    }
+
+    // The window shows no start time and only the last day: a card opens from the minute it
+    // is issued to the end of that day, and its row says what the card holds. Cleaning cards
+    // keep their daily hours.
+    void validFromIssueToTheEndOfTheLastDay_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<bool>("open");
+        const QDateTime issued(QDate(2026, 5, 1), QTime(3, 5, 40));
+        const QDateTime lastDay(QDate(2027, 5, 1), QTime(23, 59, 30));
+        QTest::newRow("floor card at once") << int(CardType::Floor) << issued << true;
+        QTest::newRow("master card at once") << int(CardType::Master) << issued << true;
+        QTest::newRow("staff card at once") << int(CardType::Staff) << issued << true;
+        QTest::newRow("floor card late on its last day") << int(CardType::Floor) << lastDay << true;
+        QTest::newRow("master card the day after") << int(CardType::Master) << lastDay.addSecs(60) << false;
+        QTest::newRow("cleaning card outside its hours") << int(CardType::Cleaning) << issued << false;
+        QTest::newRow("cleaning card within its hours")
+            << int(CardType::Cleaning) << issued.addSecs(5 * 3600) << true;
+    }
+    void validFromIssueToTheEndOfTheLastDay()
+    {
+        QFETCH(int, kind);
+        QFETCH(QDateTime, at);
+        QFETCH(bool, open);
+        Clock::setNow(QDateTime(QDate(2026, 5, 1), QTime(3, 5, 40)));
+        StaffCardType = kind;
+        Tf_managecard w;
+        w.show();
+        w.holderEdit()->setText(QStringLiteral("李四"));
+        tick(w.floorList(), QStringLiteral("二楼"));
+        tick(w.cleaningFloorList(), QStringLiteral("二楼"));
+        tick(w.officeList(), QStringLiteral("0203"));
+        const uint32_t uid = issueFromWindow(w);
+        QVERIFY(uid);
+        LockModel office = rig->staffLock(203, 2, 1);
+        const LockModel::Decision d = rig->present(office, uid, at);
+        QVERIFY2(d.open == open, qPrintable(d.text()));
+        MifareCard card;
+        rig->enc->store().load(uid, &card);
+        CardContent c;
+        QCOMPARE(CardLayout::readCard(card, rig->enc->config(), &c), 0u);
+        QCOMPARE(c.start, QDateTime(QDate(2026, 5, 1), QTime(3, 5)));
+        QCOMPARE(c.end, QDateTime(QDate(2027, 5, 1), QTime(23, 59, 59)));
+        const int cardNo = rig->scalar("SELECT MAX(CARDNO) FROM CardInfo");
+        QCOMPARE(MYDATA->Scalar("SELECT STARTTIME FROM CardInfo WHERE CARDNO=?", {cardNo}).toDateTime(),
+                 c.start);
+        QCOMPARE(MYDATA->Scalar("SELECT ENDTIME FROM CardInfo WHERE CARDNO=?", {cardNo}).toDateTime(), c.end);
     }
 
     // A right taken away while the window is open (the operator's role changed): each key is

@@ -233,6 +233,34 @@ private slots:
         QCOMPARE(rig->readStaff(uids[0], CardType::Parameter).cardNo, card.cardNo); // the card unchanged
     }
 
+    // 退卡 takes valid cards only: a lost or damaged card's row never turns valid again.
+    void cancelOnlyForValidCards_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("valid") << int(CardStatus::Valid) << true;
+        QTest::newRow("lost") << int(CardStatus::Lost) << false;
+        QTest::newRow("damaged") << int(CardStatus::Damaged) << false;
+    }
+    void cancelOnlyForValidCards()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, cancel);
+        QVERIFY(MYDATA->ExecSql("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,HOLDER) VALUES (77,3,?,'x')",
+                                {status}));
+        Tf_syscard w;
+        ReadResult r;
+        r.cardType = CardType::Parameter;
+        r.cardNo = 77;
+        send(&w, Msg::OpenCardForm, CardType::Parameter, 0, QVariant::fromValue(r));
+        QCOMPARE(w.eraseButton()->isEnabled(), cancel);
+        MsgBox::clearShown();
+        QTest::keyClick(&w, Qt::Key_F8);
+        if (!cancel)
+            QVERIFY(MsgBox::shownTexts().isEmpty());
+        QCOMPARE(rig->status(77), status);
+    }
+
     void readCardsShowTheirChoices()
     {
         Tf_syscard w;
