@@ -842,20 +842,11 @@ QWidget* TF_MAIN::OpenChild(WindowKind kind)
     scroll->setWidget(w);
     scroll->setWindowTitle(w->windowTitle());
     scroll->setWindowIcon(w->windowIcon());
-    w->installEventFilter(this); // its caption follows into the tab
     QMdiSubWindow* sub = MDI->addSubWindow(scroll);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // The window closed itself ("退出"): its tab goes with it. Queued: when the tab is closed
-    // first, the window goes while the tab is being destroyed and nothing is left to do.
-    connect(
-        w, &QObject::destroyed, sub,
-        [sub] {
-            sub->setProperty(kQueriedProperty, true);
-            sub->close();
-        },
-        Qt::QueuedConnection);
     sub->installEventFilter(this);
-    // A window that closes itself ("退出") takes its tab with it.
+    // Its caption follows into the tab, and a window that closes itself ("退出") takes its
+    // tab with it.
     w->installEventFilter(this);
     connect(
         w, &QObject::destroyed, this,
@@ -953,7 +944,7 @@ bool TF_MAIN::eventFilter(QObject* watched, QEvent* e)
                            });
         return QMainWindow::eventFilter(watched, e);
     }
-    // Closing a tab asks the window first, as log-off and exit do.
+    // A window's caption and icon are its tab's.
     if (e->type() == QEvent::WindowTitleChange || e->type() == QEvent::WindowIconChange) {
         auto* child = qobject_cast<QWidget*>(watched);
         if (child && child->property(kKindProperty).isValid())
@@ -963,6 +954,7 @@ bool TF_MAIN::eventFilter(QObject* watched, QEvent* e)
                 scroll->setWindowIcon(child->windowIcon());
             }
     }
+    // Closing a tab asks the window first, as log-off and exit do.
     if (e->type() == QEvent::Close) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
         if (sub && childOf(sub) && !sub->property(kQueriedProperty).toBool()) {
