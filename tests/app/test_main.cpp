@@ -486,7 +486,7 @@ void TestMain::exitClosesTheTab()
     for (int round = 0; round < 2; ++round) {
         m_main->command(command)->trigger();
         QCOMPARE(area->subWindowList().size(), 2);
-        QWidget* form = area->activeSubWindow()->widget();
+        QWidget* form = TF_MAIN::childOf(area->activeSubWindow());
         if (auto* fake = dynamic_cast<FakeChild*>(form))
             fake->refuseClose = refuses;
         auto* exit = form->findChild<QAbstractButton*>(QStringLiteral("B_EXIT"));

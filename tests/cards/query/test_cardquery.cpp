@@ -343,6 +343,7 @@ private slots:
                      qPrintable(QString::fromUtf8(s) + "\n" + text.left(600)));
         QCOMPARE(w.reportDef().orientation, QPageLayout::Landscape);
 
+        MsgBox::setNextAnswer(QMessageBox::Yes); // open it once saved
         w.excelButton()->click();
         QVERIFY2(opened.contains(QStringLiteral("/Excel/发卡查询 ")), qPrintable(opened));
         const QString cells =
