@@ -31,6 +31,12 @@
 using namespace EncoderResult;
 
 namespace {
+// Times on the command line read the same whatever the locale: scripts and trainers' notes
+// compare them.
+QString stampText(const QDateTime& t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
 QTextStream out(stdout);
 QTextStream err(stderr);
 
@@ -278,16 +284,15 @@ void showLockLog(Tool& t, const QByteArray& header, const QList<QByteArray>& rec
 {
     const LockRecords::LockInfo i = LockRecords::decodeInfoBlock(header, Clock::now());
     out << "  Lock:         " << lockName(t, i.lockKind, i.lockId, i.byteId, i.bitId, i.doorId) << Qt::endl;
-    out << "  Lock clock:   " << RecordTexts::dateTimeText(i.lockTime)
-        << (i.timeValid ? "" : "  (not to be trusted)") << Qt::endl;
+    out << "  Lock clock:   " << stampText(i.lockTime) << (i.timeValid ? "" : "  (not to be trusted)")
+        << Qt::endl;
     out << "  Battery:      " << i.power / 10 << "." << i.power % 10 << " V, " << i.powerPercent << " %"
         << (i.lowPowerFlag ? "  (low)" : "") << Qt::endl;
     out << "  Firmware:     " << i.verStr << Qt::endl;
     int no = 0;
     for (const QByteArray& r : records) {
         const LockRecords::OpeningRecord o = LockRecords::decodeOpeningRecord(r);
-        const QString time =
-            o.valid ? RecordTexts::dateTimeText(o.openTime) : QStringLiteral("(invalid time)");
+        const QString time = o.valid ? stampText(o.openTime) : QStringLiteral("(invalid time)");
         const QString card = o.cardType == 0 ? QStringLiteral("no card")
                                              : QStringLiteral("%1 no. %2")
                                                    .arg(CardTypeName(o.cardType))
@@ -308,8 +313,7 @@ void showCardLog(Tool& t, const QList<QByteArray>& records)
     int no = 0;
     for (const QByteArray& r : records) {
         const LockRecords::CardHeldRecord c = LockRecords::decodeCardHeldRecord(r);
-        const QString time =
-            c.valid ? RecordTexts::dateTimeText(c.openTime) : QStringLiteral("(invalid time)");
+        const QString time = c.valid ? stampText(c.openTime) : QStringLiteral("(invalid time)");
         const QString state = RecordTexts::cardHeldFlagText(c.flag);
         out << "  " << QString::number(++no).rightJustified(4) << "  " << time << "  "
             << lockName(t, c.lockKind, c.lockId, c.byteId, c.bitId, c.doorId)
