@@ -58,8 +58,10 @@ test-phases:
 run-phases:
 	@echo configure program
 
+# The window tests spend most of their time waiting (the device worker's polls, the database
+# server, timers), so twice as many run at once as there are cores.
 check:
-	@bash scripts/test.sh $(BUILD) -LE logic
+	@LOCKDESK_TEST_JOBS=$$(( $(JOBS) * 2 )) bash scripts/test.sh $(BUILD) -LE logic
 
 check-san:
 	@bash scripts/test.sh $(SANBUILD) -L 'logic|fuzz'

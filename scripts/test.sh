@@ -27,4 +27,4 @@ export LOCKDESK_TEST_PG="127.0.0.1:$port"
 export QT_QPA_PLATFORM=offscreen
 echo "PostgreSQL for tests on 127.0.0.1:$port"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+ctest --output-on-failure -j "${LOCKDESK_TEST_JOBS:-$(nproc)}" --timeout 600 "$@"
