@@ -282,8 +282,8 @@ bool EnsureDefaultRows()
         const bool noSecret = db->q_lockpara.str(QStringLiteral("CARDSECRET")).trimmed().isEmpty();
         db->q_lockpara.close();
         // A database from before the secret draws it now. The cards written so far carry keys
-        // derived from the installation key: it becomes the previous root, for the days the
-        // card parameters give, so they open until re-issued. The guard keeps a second station
+        // derived from the installation key: it becomes the previous root for PreviousKeyDays
+        // days, so they open until re-issued. The guard keeps a second station
         // upgrading at the same moment from drawing another.
         if (noSecret)
             db->ExecSql(QStringLiteral("UPDATE LockPara SET CARDSECRET=?,SECRETTIME=?,OLDCARDROOT=KEYSTR,"
