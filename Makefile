@@ -31,9 +31,10 @@ build: configure
 suite: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target suite
 
-# The program alone: `make run` starts as soon as it is built.
+# The program and lockcard, which plays the card holder and the locks beside the virtual
+# encoder: `make run` starts as soon as they are built, without the tests and benchmarks.
 program: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target lockdesk
+	@cmake --build $(BUILD) -j $(JOBS) --target lockdesk lockcard
 
 run: program
 	@bash scripts/run.sh $(BUILD)/src/app/lockdesk
