@@ -29,9 +29,9 @@ Tf_recordquery::Tf_recordquery(QWidget* parent) : TQueryForm("Tf_recordquery", T
                        "d.ISSUER AS ISSUER,d.ISSUETIME AS ISSUETIME,d.MODIFIER AS MODIFIER,"
                        "d.MODIFYTIME AS MODIFYTIME FROM RecordMain JOIN RecordDetailData d ON "
                        "RecordMain.READID=d.READID"),
-        // The unary plus keeps the embedded database from walking the reads in READNO order
-        // for this condition: a sort then follows its column's index.
-        QStringLiteral("+RecordMain.READNO>=0"));
+        // A plain condition: the embedded database then walks the default order through the
+        // reads' LOCKNO index and a sorted column through its own index.
+        QStringLiteral("RecordMain.READNO>=0"));
     setDefaultOrder(QStringLiteral("LOCKNO,READTIME,RECORDNO"));
 
     auto* times = new QWidget(this);

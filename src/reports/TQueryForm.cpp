@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // ---- TDateRange ----------------------------------------------------------------------
@@ -267,29 +268,43 @@ void TQueryForm::closeData()
 
 void TQueryForm::runQuery()
 {
+    openQuery(false);
+}
+
+void TQueryForm::openQuery(bool resort)
+{
     QueryConditions c(m_always);
     addConditions(c);
     QString sql = m_select + QLatin1Char(' ') + c.where();
     if (!m_tail.isEmpty())
         sql += QLatin1Char(' ') + m_tail;
-    const QString countSql = sql;
+    const QString countSql = QStringLiteral("SELECT COUNT(*) FROM (%1) t").arg(sql);
     QString order = m_defaultOrder;
     if (m_sortMode != 0 && !m_sortField.isEmpty())
         order = m_sortField + (m_sortMode == 2 ? QStringLiteral(" DESC") : QString());
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order;
 
+    // Sorting changes the order, not the rows: counting a million of them again would keep
+    // the sorted page waiting.
+    const bool sameRows = resort && m_open && countSql == m_countSql && c.args() == m_args;
+    const int shownCount = m_count;
     closeData();
     m_sql.clear();
     m_args.clear();
+    m_countSql.clear();
+    const int generation = ++m_generation;
     bool ok = beforeOpen(c);
     if (ok) {
         QSqlQuery q(MYDATA->SQLDATA());
         bool counted = false;
         if (MYDATA->Run(q, sql, c.args())) {
-            const QVariant n = MYDATA->Scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) t").arg(countSql),
-                                              c.args(), &counted);
-            m_count = n.toInt();
+            if (sameRows) {
+                m_count = shownCount;
+                counted = true;
+            } else {
+                m_count = MYDATA->Scalar(countSql, c.args(), &counted).toInt();
+            }
         }
         if (!counted) {
             MsgBox::error(QueryErrorText(), this);
@@ -300,6 +315,7 @@ void TQueryForm::runQuery()
             m_open = true;
             m_sql = sql;
             m_args = c.args();
+            m_countSql = countSql;
         }
     }
     if (!ok)
@@ -315,6 +331,25 @@ void TQueryForm::runQuery()
     refreshStatus();
     if (m_open)
         afterQuery();
+    // Rows another station stored since the count are counted once the page is shown.
+    if (m_open && sameRows)
+        QTimer::singleShot(0, this, [this, generation] { recount(generation); });
+}
+
+void TQueryForm::recount(int generation)
+{
+    if (generation != m_generation || !m_open)
+        return; // another query ran since
+    bool counted = false;
+    const int n = MYDATA->Scalar(m_countSql, m_args, &counted).toInt();
+    if (!counted || n == m_count)
+        return; // the count shown stays (the rows themselves came)
+    const bool hadRows = m_count > 0;
+    m_count = n;
+    if (!hadRows && n > 0)
+        setCurrentRow(0);
+    refreshButtons();
+    refreshStatus();
 }
 
 void TQueryForm::b_queryClick()
@@ -373,7 +408,7 @@ void TQueryForm::clickTitle(int column)
         m_sortMode = (m_sortMode + 1) % 3;
     }
     m_sortCaption = m_sortMode != 0 ? tr_(c.caption) : QString();
-    runQuery();
+    openQuery(true);
 }
 
 void TQueryForm::refreshSortIndicator()

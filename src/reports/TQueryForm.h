@@ -183,6 +183,10 @@ private:
     void refreshSortIndicator();
     void retranslateUi();
     void closeData();
+    // The query; a re-sort of the rows just shown (same conditions, same values) shows their
+    // count at once and counts them afresh once the first page is on screen.
+    void openQuery(bool resort);
+    void recount(int generation);
     OutputColumn outputColumn(const QString& field, const QString& caption) const;
 
     const char* m_title;
@@ -194,6 +198,8 @@ private:
     bool m_shown = false;
     bool m_open = false;
     int m_count = 0;
+    QString m_countSql;   // the count behind m_count
+    int m_generation = 0; // of the query shown
     QString m_sql;
     SqlArgs m_args;
     QString m_sortField;

@@ -133,6 +133,38 @@ private slots:
         QCOMPARE(column(w, 2).first(), QStringLiteral("bob@FRONT1")); // the calculated column reads the row
     }
 
+    // A title click on the rows just shown keeps their count for the sorted page and counts
+    // afresh once it is shown (another station may have stored rows); changed filters are
+    // counted at once.
+    void resortCount_data()
+    {
+        QTest::addColumn<QString>("host"); // typed before the title click
+        QTest::addColumn<int>("atOnce");
+        QTest::addColumn<int>("after");
+        QTest::newRow("same filters") << QString() << 3 << 4;
+        QTest::newRow("filter changed") << QStringLiteral("BACK") << 1 << 1;
+    }
+    void resortCount()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, atOnce);
+        QFETCH(int, after);
+        for (int i = 1; i <= 3; ++i)
+            addLogin(i, QStringLiteral("u%1").arg(i), QDateTime(Today, QTime(8, i)));
+        Probe w;
+        w.show();
+        w.runQuery();
+        QCOMPARE(w.recordCount(), 3);
+        addLogin(4, QStringLiteral("u4"), QDateTime(Today, QTime(9, 0)), QStringLiteral("BACK"));
+        w.host->setText(host);
+        w.clickTitle(1);
+        QCOMPARE(w.recordCount(), atOnce);
+        QCOMPARE(column(w, 1).size(), after); // the rows are the current ones
+        QTRY_COMPARE(w.statusText(), QStringLiteral("浏览记录/记录总数：1/%1").arg(after));
+        QCOMPARE(w.recordCount(), after);
+        QVERIFY(buttonsEnabled(w));
+    }
+
     void buttonsAndStatus()
     {
         Probe w;
