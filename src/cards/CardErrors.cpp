@@ -2,11 +2,11 @@
 
 #include "cards/CardVocabulary.h"
 #include "cards/DeviceJob.h"
+#include "common/DisplayText.h"
 #include "common/SystemErrorText.h"
 #include "data/Database.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 namespace {
 // The texts of this file, in one translation context that lupdate can see.
@@ -20,16 +20,6 @@ QString readerName()
 {
     const QString name = TheEncoder().deviceName();
     return name.isEmpty() ? Text::tr("（第一个读卡器）") : name;
-}
-
-QString shortDate(const QDateTime& t)
-{
-    return t.isValid() ? QLocale().toString(t.date(), QLocale::ShortFormat) : QString();
-}
-
-QString shortDateTime(const QDateTime& t)
-{
-    return t.isValid() ? QLocale().toString(t, QLocale::ShortFormat) : QString();
 }
 
 QString nameOf(const QString& sql, const QVariant& key)
@@ -129,7 +119,7 @@ QString CardDetailText(const Dataset& row)
     const bool endLine =
         (type >= CardType::Master && type <= CardType::Staff) || type == CardType::Department;
     if (endLine)
-        lines << Text::tr("截止日期：%1").arg(shortDate(end));
+        lines << Text::tr("截止日期：%1").arg(DateDisplayText(end.date()));
     auto addRoom = [&] {
         const QString room = roomLine(cardNo);
         if (!room.isEmpty())
@@ -149,8 +139,8 @@ QString CardDetailText(const Dataset& row)
         addRoom();
         break;
     case CardType::Guest:
-        lines << Text::tr("入住日期：%1").arg(shortDateTime(start))
-              << Text::tr("离店日期：%1").arg(shortDateTime(end));
+        lines << Text::tr("入住日期：%1").arg(DateTimeDisplayText(start))
+              << Text::tr("离店日期：%1").arg(DateTimeDisplayText(end));
         addRoom();
         break;
     case CardType::Parameter:
@@ -183,7 +173,7 @@ QString CardDetailText(const Dataset& row)
         addZone(QT_TRANSLATE_NOOP("CardErrors", "部门：%1"), "Department");
         break;
     case CardType::Clock:
-        lines << Text::tr("设置时间：%1").arg(shortDateTime(start));
+        lines << Text::tr("设置时间：%1").arg(DateTimeDisplayText(start));
         break;
     case CardType::Data:
         lines << Text::tr("数据卡序号：%1").arg(bedNo % 16 + 1);

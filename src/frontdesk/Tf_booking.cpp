@@ -1,6 +1,7 @@
 #include "frontdesk/Tf_booking.h"
 
 #include "common/Clock.h"
+#include "common/DisplayText.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "property/Tf_selroom.h"
@@ -22,7 +23,7 @@ namespace {
 QString dateText(const QVariant& v)
 {
     const QDateTime t = SqlToDateTime(v);
-    return t.isValid() ? t.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return DateDisplayText(t.date());
 }
 } // namespace
 

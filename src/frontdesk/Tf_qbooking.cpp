@@ -1,6 +1,7 @@
 #include "frontdesk/Tf_qbooking.h"
 
 #include "common/Clock.h"
+#include "common/DisplayText.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "frontdesk/Booking.h"
@@ -17,7 +18,7 @@ const char* const kStates[] = {QT_TRANSLATE_NOOP("Tf_qbooking", "正常"),
 QString dateText(const QSqlRecord& r, const char* field)
 {
     const QDateTime t = SqlToDateTime(r.value(QLatin1String(field)));
-    return t.isValid() ? t.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return DateDisplayText(t.date());
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "TestDb.h"
 #include "common/Clock.h"
 #include "common/Datagram.h"
+#include "common/DisplayText.h"
 #include "common/MainState.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QtTest>
@@ -139,6 +142,8 @@ private slots:
     void bookingQuery_data();
     void bookingQuery();
     void bookingQuerySortsAndReports();
+    void bookingListsShowTheOneDateText_data();
+    void bookingListsShowTheOneDateText();
 };
 
 void TestFrontdeskWindows::viewFiltersAndSettings()
@@ -595,7 +600,7 @@ void TestFrontdeskWindows::bookingQuerySortsAndReports()
     QCOMPARE(text("类别"), QStringLiteral("团体"));
     QCOMPARE(text("早餐"), QStringLiteral("2"));
     QCOMPARE(text("保留期限"), QStringLiteral("18:00"));
-    QCOMPARE(text("到达日期"), Today.toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(text("到达日期"), DateDisplayText(Today));
     const ReportDef d = Tf_qbooking::TR_Booking();
     QCOMPARE(d.title, QStringLiteral("客户预订报表"));
     QStringList captions;
@@ -612,6 +617,50 @@ void TestFrontdeskWindows::bookingQuerySortsAndReports()
     QVERIFY(data.ok);
     QCOMPARE(data.rows.size(), 4);
     QCOMPARE(data.rows.first().at(5), QStringLiteral("0101,0201"));
+}
+
+// The booking register (also reception's list) and the booking query show their dates in
+// the one display text of every list, in a locale whose dates are not ISO.
+void TestFrontdeskWindows::bookingListsShowTheOneDateText_data()
+{
+    QTest::addColumn<bool>("query"); // the query window, else the register's columns
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("register, arrival") << false << "到达日期"
+                                       << "FIRSTDATE";
+    QTest::newRow("register, departure") << false << "离店日期"
+                                         << "LASTDATE";
+    QTest::newRow("query, arrival") << true << "到达日期"
+                                    << "FIRSTDATE";
+    QTest::newRow("query, departure") << true << "离店日期"
+                                      << "LASTDATE";
+}
+
+void TestFrontdeskWindows::bookingListsShowTheOneDateText()
+{
+    QFETCH(bool, query);
+    QFETCH(QString, caption);
+    QFETCH(QString, field);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QDateTime at(QDate(2026, 12, 24), QTime(12, 0));
+    QString shown;
+    if (query) {
+        Tf_qbooking w;
+        QSqlRecord r;
+        QSqlField f(field, QMetaType(QMetaType::QDateTime));
+        f.setValue(at);
+        r.append(f);
+        for (const QueryColumn& c : w.columns())
+            if (c.caption == caption && c.calc)
+                shown = c.calc(r);
+    } else {
+        for (const TRegisterModel::Column& c : BookingColumns([](const QString&) { return QString(); }))
+            if (c.field == field && c.text)
+                shown = c.text(at);
+    }
+    QLocale::setDefault(before);
+    QCOMPARE(shown, QStringLiteral("12/24/2026"));
 }
 
 QTEST_MAIN(TestFrontdeskWindows)

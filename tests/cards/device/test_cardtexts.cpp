@@ -1,9 +1,10 @@
 #include "DeviceFixture.h"
-#include "data/CardWriteGate.h"
 #include "cards/CardErrors.h"
 #include "cards/TDeviceThread.h"
 #include "cards/encoder/CardLayout.h"
+#include "common/DisplayText.h"
 #include "common/SystemErrorText.h"
+#include "data/CardWriteGate.h"
 
 // Result texts, card details, the issue record's layout, the CardInfo inserts by card type,
 // and the erase / modify helpers with their retry question.
@@ -96,8 +97,8 @@ private slots:
         QTest::addColumn<QString>("columns");
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<QString>("text");
-        const QString endLine =
-            QStringLiteral("截止日期：") + QLocale().toString(end.date(), QLocale::ShortFormat);
+        // Dates and times in the one display text of the lists and reports.
+        const QString endLine = QStringLiteral("截止日期：") + DateDisplayText(end.date());
         QTest::newRow("master") << 4 << QString() << QVariantList{} << endLine;
         QTest::newRow("floor, zone row missing") << 5 << ",ZONEID" << QVariantList{9} << endLine;
         QTest::newRow("floor") << 5 << ",ZONEID" << QVariantList{1} << endLine + "\r楼层区域：东区";
@@ -106,8 +107,7 @@ private slots:
         QTest::newRow("staff") << 8 << QString() << QVariantList{} << endLine + "\r房号：101";
         QTest::newRow("guest") << 9 << QString() << QVariantList{}
                                << QStringLiteral("入住日期：%1\r离店日期：%2\r房号：101")
-                                      .arg(QLocale().toString(start, QLocale::ShortFormat),
-                                           QLocale().toString(end, QLocale::ShortFormat));
+                                      .arg(DateTimeDisplayText(start), DateTimeDisplayText(end));
         QTest::newRow("system, clearing") << 1 << ",FLAG" << QVariantList{1} << "系统卡带清除功能：是";
         QTest::newRow("parameter, lock")
             << 3 << ",BEDNO,LOCKNO" << QVariantList{0, "0808"} << "设置门锁：0808";
@@ -117,7 +117,7 @@ private slots:
             << 3 << ",BEDNO,LOCKNO" << QVariantList{3, "L9"} << "设置电梯：";
         QTest::newRow("parameter, park") << 3 << ",BEDNO" << QVariantList{2} << "设置停车场入口";
         QTest::newRow("clock") << 11 << QString() << QVariantList{}
-                               << "设置时间：" + QLocale().toString(start, QLocale::ShortFormat);
+                               << "设置时间：" + DateTimeDisplayText(start);
         QTest::newRow("data") << 15 << ",BEDNO" << QVariantList{0x13} << "数据卡序号：4";
         QTest::newRow("lift") << 17 << QString() << QVariantList{} << QString();
     }
@@ -239,10 +239,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("inRecord");
-        QTest::newRow("fits") << "张三" << "张三";
-        QTest::newRow("31 bytes") << "张三丰张三丰张三丰张a" << "张三丰张三丰张三丰张a";
-        QTest::newRow("a character across the end") << "ab张三丰张三丰张三丰张" << "ab张三丰张三丰张三丰";
-        QTest::newRow("20 characters") << "欧阳张三丰欧阳张三丰欧阳张三丰欧阳张三丰" << "欧阳张三丰欧阳张三丰";
+        QTest::newRow("fits") << "张三"
+                              << "张三";
+        QTest::newRow("31 bytes") << "张三丰张三丰张三丰张a"
+                                  << "张三丰张三丰张三丰张a";
+        QTest::newRow("a character across the end") << "ab张三丰张三丰张三丰张"
+                                                    << "ab张三丰张三丰张三丰";
+        QTest::newRow("20 characters") << "欧阳张三丰欧阳张三丰欧阳张三丰欧阳张三丰"
+                                       << "欧阳张三丰欧阳张三丰";
         QTest::newRow("surrogate pair across the end")
             << QString("张三丰张三丰张三丰张") + QString::fromUcs4(U"\U0001F600") << "张三丰张三丰张三丰张";
     }
@@ -354,7 +358,9 @@ private slots:
                 ranBeforeCommit = rig->status(no) != 3;
             });
         });
-        auto markErased = [no] { return MYDATA->ExecSql("UPDATE CardInfo SET STATUS=3 WHERE CARDNO=?", {no}); };
+        auto markErased = [no] {
+            return MYDATA->ExecSql("UPDATE CardInfo SET STATUS=3 WHERE CARDNO=?", {no});
+        };
         QCOMPARE(EraseCardWithRetry(issued.keyData(), issued.cardId(), markErased), 0u);
         QVERIFY(rig->enc->eraseThread && rig->enc->eraseThread != QThread::currentThread());
         QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
