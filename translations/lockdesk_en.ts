@@ -1096,12 +1096,24 @@ Qt's own options work as well, for example -platform offscreen.
 <context>
     <name>RecordStore</name>
     <message>
+        <source>读取的记录已保存，共 %1 条。</source>
+        <translation>The records read were stored: %1 records.</translation>
+    </message>
+    <message>
         <source>正在更新开门数据...</source>
         <translation>Updating the opening records...</translation>
     </message>
 </context>
 <context>
     <name>RecordTexts</name>
+    <message>
+        <source>数据卡 %1</source>
+        <translation>Data card %1</translation>
+    </message>
+    <message>
+        <source>PDA</source>
+        <translation>PDA</translation>
+    </message>
     <message>
         <source>进入会议状态</source>
         <translation>Meeting mode on</translation>
@@ -2879,10 +2891,6 @@ Qt's own options work as well, for example -platform offscreen.
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>读取的记录已保存，共 %1 条。</source>
-        <translation>The records read were stored: %1 records.</translation>
     </message>
 </context>
 <context>
@@ -5379,6 +5387,10 @@ Open the file now?</translation>
 </context>
 <context>
     <name>Tf_record</name>
+    <message>
+        <source>读取方式</source>
+        <translation>Read by</translation>
+    </message>
     <message>
         <source>开门记录</source>
         <translation>Opening Records</translation>

@@ -455,11 +455,19 @@ PdaResult readRecords(Handheld& h, const QList<PdaLock>& locks, const PdaProgres
     for (const PdaLock& l : locks)
         total += l.summary.recordCount();
     setMaximum(progress, total);
-    const PdaResult failed = PdaResult::failure(Text::tr("读取PDA记录失败！"));
+    const QString failed = Text::tr("读取PDA记录失败！");
     RecordProgress storing;
     storing.message = [&](const QString& text) {
         say(progress, text);
         pump(progress);
+    };
+    int storedRecords = 0; // what the locks stored so far hold
+    // After a failure the locks before it stay stored: both are said.
+    const auto failure = [&](const QString& text) {
+        if (storedRecords == 0)
+            return PdaResult::failure(text);
+        const QString kept = StoredRecordsText(storedRecords);
+        return PdaResult::failure(text.isEmpty() ? kept : text + QLatin1Char('\n') + kept);
     };
     for (int i = 0; i < locks.size(); ++i) {
         const PdaLock& lock = locks.at(i);
@@ -470,12 +478,12 @@ PdaResult readRecords(Handheld& h, const QList<PdaLock>& locks, const PdaProgres
         bool ok = false;
         const QList<MemoryRead> reads = recordReads(lock.summary, &ok);
         if (!ok)
-            return failed;
+            return failure(failed);
         QList<QByteArray> records;
         for (const MemoryRead& read : reads) {
             PdaReply reply;
             if (exchange(h, readRequest(read.address, read.bytes), &reply) != 0)
-                return failed;
+                return failure(failed);
             const QByteArray clear = unscramble(replyData(reply, read.bytes));
             for (int at = 0; at < read.bytes; at += OpeningRecordSize) {
                 records << clear.mid(at, OpeningRecordSize);
@@ -484,11 +492,12 @@ PdaResult readRecords(Handheld& h, const QList<PdaLock>& locks, const PdaProgres
             pump(progress);
         }
         if (StoreRead(lock.summary.info, records, lock.summary.cardOrder(), storing) == 0)
-            return PdaResult::failure(QString()); // the store has shown its text
+            return failure(QString()); // the store has shown its text
+        storedRecords += int(records.size());
         if (stored)
             stored(i);
     }
-    return PdaResult::success();
+    return PdaResult::success(StoredRecordsText(storedRecords));
 }
 
 } // namespace PdaOps

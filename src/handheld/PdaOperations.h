@@ -84,8 +84,9 @@ bool lockName(const Pda::LockSummaryEntry& s, QString* name);
 
 // "读记录" of the given locks, in order: each lock's records are fetched whole, then stored
 // as one read (with the holders, card order = programmer's number + 10). started(i) runs
-// before lock i, stored(i) once it is stored. The first failure ends it; what failed stored
-// nothing (a failed store has shown its text).
+// before lock i, stored(i) once it is stored. Success says how many records were stored. The
+// first failure ends it; what failed stored nothing (a failed store has shown its text), the
+// locks stored before it stay and the failure says how many records they hold.
 PdaResult readRecords(Handheld& h, const QList<PdaLock>& locks, const PdaProgress& progress = {},
                       const std::function<void(int)>& started = {},
                       const std::function<void(int)>& stored = {});

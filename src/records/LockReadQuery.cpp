@@ -77,6 +77,7 @@ LockPanel lockPanelOf(const QSqlRecord& r, const QString& floorName, const QStri
     p.department = departmentName;
     p.departmentRed = (valid & 2) == 0;
     p.info = r.value(QStringLiteral("INFOSTR")).toString().trimmed();
+    p.cardOrder = RecordTexts::cardOrderText(intOf(r, "CARDORD"));
     return p;
 }
 

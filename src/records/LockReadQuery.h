@@ -20,6 +20,7 @@ struct LockPanel
 {
     bool found = false;
     QString lockNo, kind, version, voltage, clock, charge, floor, department, info;
+    QString cardOrder; // what the read came on (RecordTexts::cardOrderText)
     bool clockRed = false, powerRed = false, floorRed = false, departmentRed = false;
 };
 bool loadLockPanel(int readNo, LockPanel* panel);

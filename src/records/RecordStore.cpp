@@ -262,6 +262,11 @@ bool FillRecordHolders(int readId, const RecordProgress& progress, QString* erro
 
 } // namespace RecordStore
 
+QString StoredRecordsText(int records)
+{
+    return Text::tr("读取的记录已保存，共 %1 条。").arg(records);
+}
+
 int StoreRead(const QByteArray& info32, const QList<QByteArray>& records, int cardOrder,
               const RecordProgress& progress)
 {

@@ -29,6 +29,10 @@ int StoreRead(const QByteArray& info32, const QList<QByteArray>& records, int ca
 // or 0 after the error text was shown.
 int StoreCardLog(int cardNo, const QList<QByteArray>& records, const RecordProgress& progress = {});
 
+// What a window says once a read is stored: "读取的记录已保存，共 %1 条。" with the number of
+// records (the data card's read window and the handheld programmer's reads alike).
+QString StoredRecordsText(int records);
+
 // The steps of StoreRead, for a caller that holds the transaction; on failure *error is the
 // text to show and the caller rolls back.
 namespace RecordStore {

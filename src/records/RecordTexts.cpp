@@ -64,6 +64,13 @@ QString lockKindText(int lockKind, int doorId)
     }
 }
 
+QString cardOrderText(int cardOrder)
+{
+    if (cardOrder >= 10)
+        return Text::tr("PDA");
+    return cardOrder >= 1 ? Text::tr("数据卡 %1").arg(cardOrder) : QString();
+}
+
 QString cardHeldFlagText(int flag)
 {
     if (flag == 0)

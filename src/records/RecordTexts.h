@@ -16,6 +16,10 @@ QString openTimeText(const QDateTime& openTime, bool valid);
 QString dateTimeText(const QDateTime& t);
 // Lock kind; a parking barrier by its door (1 entrance, 2 exit).
 QString lockKindText(int lockKind, int doorId);
+// What a lock's read came on, from its card order: "数据卡 n" for the data card issued as
+// number n (1..9), "PDA" for a read through the handheld programmer (10 and above); nothing
+// for an order the system does not give.
+QString cardOrderText(int cardOrder);
 // State of a card-held record: normally-open entered or left; FLAG 0 shows nothing.
 QString cardHeldFlagText(int flag);
 } // namespace RecordTexts

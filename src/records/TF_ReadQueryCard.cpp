@@ -115,7 +115,7 @@ void TF_ReadQueryCard::DeviceTerminate()
         return;
     }
     // Said whether or not a record window follows (it needs a right of its own).
-    MsgBox::info(tr("读取的记录已保存，共 %1 条。").arg(m_stored), this);
+    MsgBox::info(StoredRecordsText(m_stored), this);
     PostToMain(Msg::OpenRecordForm, m_readNo, m_cardNo);
     done(1);
 }

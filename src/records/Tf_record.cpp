@@ -20,6 +20,7 @@ const char* const PanelFields[][2] = {
     {"E_KIND", T("类    型")},    {"E_VERSION", T("硬件版本")},    {"E_LOCKNO", T("房号/通道")},
     {"E_VOLTAGE", T("电池电压")}, {"E_CLOCK", T("时    钟")},      {"E_CHARGE", T("剩余电量")},
     {"E_FLOOR", T("楼    层")},   {"E_DEPARTMENT", T("部    门")}, {"E_INFO", T("原始信息")},
+    {"E_CARDORD", T("读取方式")},
 };
 } // namespace
 
@@ -123,7 +124,7 @@ void Tf_record::showPanel()
 {
     const LockReadQuery::LockPanel& p = m_panel;
     const QStringList texts{p.kind,   p.version, p.lockNo,     p.voltage, p.clock,
-                            p.charge, p.floor,   p.department, p.info};
+                            p.charge, p.floor,   p.department, p.info,    p.cardOrder};
     const QList<bool> red{false,
                           false,
                           false,

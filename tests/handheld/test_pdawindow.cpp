@@ -201,7 +201,8 @@ private slots:
         QVERIFY(w->chosen(0) && w->chosen(1) && !w->chosen(2));
         MsgBox::clearShown();
         w->B_READClick();
-        QVERIFY2(MsgBox::shownTexts().isEmpty(), qPrintable(MsgBox::shownTexts().join('|')));
+        // Said with the records of both locks (1 + 15), whichever window the operator may open.
+        QCOMPARE(MsgBox::shownTexts(), QStringList{QStringLiteral("读取的记录已保存，共 16 条。")});
         QCOMPARE(rows("RecordMain"), 2);
         QCOMPARE(rig->scalar("SELECT COUNT(*) FROM RecordMain WHERE CARDORD=11"), 2);
         QCOMPARE(rig->scalar("SELECT RECORDCOUNT FROM RecordMain WHERE LOCKNO='0301'"), 15);
@@ -228,6 +229,7 @@ private slots:
         QVERIFY(!w->chosen(0) && !w->chosen(1) && w->chosen(2));
         // The barrier is read too, as a read of its own with no records.
         w->B_READClick();
+        QCOMPARE(last(), QStringLiteral("读取的记录已保存，共 0 条。"));
         QCOMPARE(rig->scalar("SELECT COUNT(*) FROM RecordMain WHERE LOCKKIND=2 AND RECORDCOUNT=0"), 1);
         QCOMPARE(cell(2, Tf_pda::ColRead), QStringLiteral("是"));
     }
@@ -318,9 +320,10 @@ private slots:
         QTest::newRow("records") << "B_READ"
                                  << "status 240 4"
                                  << "读取PDA记录失败！" << 0;
+        // The lock stored before the fault is said with its record.
         QTest::newRow("last records") << "B_READ"
                                       << "exchange 4 1F"
-                                      << "读取PDA记录失败！" << 1;
+                                      << "读取PDA记录失败！\n读取的记录已保存，共 1 条。" << 1;
     }
     void aFaultGivesItsMessageAndStoresNothing()
     {

@@ -120,6 +120,24 @@ private slots:
         QCOMPARE((QList<bool>{p.clockRed, p.powerRed, p.floorRed, p.departmentRed}), red);
     }
 
+    // The card order as stored is the number shown: the data card's number as issued, the
+    // handheld programmer's reads from 10 on, nothing for an order never given.
+    void cardOrder_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("data card 1") << 1 << QStringLiteral("数据卡 1");
+        QTest::newRow("data card 2") << 2 << QStringLiteral("数据卡 2");
+        QTest::newRow("handheld") << 11 << QStringLiteral("PDA");
+    }
+    void cardOrder()
+    {
+        QFETCH(int, order);
+        QFETCH(QString, text);
+        QCOMPARE(LockReadQuery::lockPanelOf(readRow({{"CARDORD", order}}), {}, {}).cardOrder, text);
+    }
+
     void openRecords()
     {
         Tf_record w;
@@ -131,6 +149,7 @@ private slots:
         QCOMPARE(w.panelField("E_LOCKNO")->text(), QStringLiteral("0101"));
         QCOMPARE(w.panelField("E_FLOOR")->text(), QStringLiteral("一楼"));
         QCOMPARE(w.panelField("E_KIND")->text(), QStringLiteral("门锁"));
+        QCOMPARE(w.panelField("E_CARDORD")->text(), QStringLiteral("数据卡 1"));
         QCOMPARE(column(w, 0), (QStringList{"1", "2", "3"})); // RECORDNO order
         QCOMPARE(column(w, 2), (QStringList{"", "机械钥匙开门", "遥控器开门"}));
         QCOMPARE(column(w, 4), (QStringList{"17", "", "3"}));
@@ -229,8 +248,9 @@ private slots:
         QCOMPARE(w.recordCount(), 5);
     }
 
-    // Every column of "记录查询" sorts through an index on the embedded database, both ways:
-    // its plan has no sort of the whole result before the first row.
+    // Every column of "记录查询" sorts through an index on the embedded database, both ways,
+    // and so does the default order (by lock, then read time and record within a read): its
+    // plan has no sort of the whole result before the first row.
     void recordQuerySortsThroughAnIndex()
     {
         if (db->isPostgres())
@@ -238,20 +258,27 @@ private slots:
         Tf_recordquery w;
         w.show();
         w.readTimeCheck()->setChecked(false);
+        const auto plan = [&] {
+            QSqlQuery q(MYDATA->SQLDATA());
+            QStringList steps;
+            if (MYDATA->Run(q, QStringLiteral("EXPLAIN QUERY PLAN ") + w.lastSql(), w.lastArgs()))
+                while (q.next())
+                    steps << q.value(3).toString();
+            return steps.join('|');
+        };
+        w.queryButton()->click();
+        QVERIFY(w.lastSql().endsWith(QStringLiteral("ORDER BY LOCKNO,READTIME,RECORDNO")));
+        QVERIFY2(!plan().contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), qPrintable(plan()));
         for (int i = 0; i < w.columns().size(); ++i) {
             if (w.columns().at(i).sortField.isEmpty())
                 continue;
             for (int mode : {1, 2}) {
                 while (w.sortMode() != mode || w.sortField() != w.columns().at(i).sortField)
                     w.clickTitle(i);
-                QSqlQuery q(MYDATA->SQLDATA());
-                QVERIFY(MYDATA->Run(q, QStringLiteral("EXPLAIN QUERY PLAN ") + w.lastSql(), w.lastArgs()));
-                QStringList plan;
-                while (q.next())
-                    plan << q.value(3).toString();
-                QVERIFY2(
-                    !plan.join('|').contains(QStringLiteral("TEMP B-TREE")),
-                    qPrintable(w.lastSql().section(QStringLiteral("ORDER BY"), 1) + ": " + plan.join('|')));
+                const QString steps = plan();
+                QVERIFY(!steps.isEmpty());
+                QVERIFY2(!steps.contains(QStringLiteral("TEMP B-TREE")),
+                         qPrintable(w.lastSql().section(QStringLiteral("ORDER BY"), 1) + ": " + steps));
             }
         }
     }
