@@ -49,14 +49,19 @@
 #include <algorithm>
 
 namespace {
-QHash<int, WindowFactory>& factories()
+QHash<int, ChoiceWindowFactory>& factories()
 {
-    static QHash<int, WindowFactory> f;
+    static QHash<int, ChoiceWindowFactory> f;
     return f;
 }
 } // namespace
 
 void RegisterWindow(WindowKind kind, WindowFactory factory)
+{
+    factories().insert(int(kind), [factory = std::move(factory)](QWidget* p, int) { return factory(p); });
+}
+
+void RegisterWindow(WindowKind kind, ChoiceWindowFactory factory)
 {
     factories().insert(int(kind), std::move(factory));
 }
@@ -80,10 +85,10 @@ QList<WindowKind> RegisteredKinds()
     return out;
 }
 
-QWidget* CreateWindow(WindowKind kind, QWidget* parent)
+QWidget* CreateWindow(WindowKind kind, QWidget* parent, int choice)
 {
     const auto it = factories().constFind(int(kind));
-    return it == factories().cend() ? nullptr : (*it)(parent);
+    return it == factories().cend() ? nullptr : (*it)(parent, choice);
 }
 
 bool IsModalKind(WindowKind kind)
@@ -151,10 +156,11 @@ void RegisterProgramWindows()
     RegisterWindow(WindowKind::LoginLog, [](QWidget* p) { return new Tf_loginlog(p); });
     RegisterWindow(WindowKind::BreakfastStats, [](QWidget* p) { return new Tf_zctj(p); });
     RegisterWindow(WindowKind::BreakfastQuery, [](QWidget* p) { return new Tf_zccx(p); });
-    RegisterWindow(WindowKind::StaffCards, [](QWidget* p) { return new Tf_managecard(p); });
-    RegisterWindow(WindowKind::SysCards, [](QWidget* p) { return new Tf_syscard(p); });
+    RegisterWindow(WindowKind::StaffCards, [](QWidget* p, int kind) { return new Tf_managecard(p, kind); });
+    RegisterWindow(WindowKind::SysCards, [](QWidget* p, int kind) { return new Tf_syscard(p, kind); });
     RegisterWindow(WindowKind::BackupCards, [](QWidget* p) { return new Tf_backupcard(p); });
-    RegisterWindow(WindowKind::RoomStatus, [](QWidget* p) { return new TF_ROOMVIEW2(p); });
+    RegisterWindow(WindowKind::RoomStatus,
+                   [](QWidget* p, int roomType) { return new TF_ROOMVIEW2(p, roomType); });
     RegisterWindow(WindowKind::Bookings, [](QWidget* p) { return new Tf_booking(p); });
     RegisterWindow(WindowKind::BookingArrivals, [](QWidget* p) { return new Tf_reception(p); });
     RegisterWindow(WindowKind::BookingQuery, [](QWidget* p) { return new Tf_qbooking(p); });

@@ -7,7 +7,6 @@
 #include "cards/staff/StaffIssue.h"
 #include "common/BuildConfig.h"
 #include "common/HomeFolder.h"
-#include "common/MainState.h"
 #include "common/MsgBox.h"
 #include "data/CardWrites.h"
 #include "data/Database.h"
@@ -595,7 +594,7 @@ void TF_MAIN::FormShow()
     if (!FillRoomTypes())
         return;
     GroupBar->setCurrentIndex(2);
-    RoomTypeFilter = 0;
+    m_roomTypeFilter = 0;
     if (HasWindow(WindowKind::RoomStatus) && commandEnabled("N_ROOMSTATUS"))
         OpenChild(WindowKind::RoomStatus);
 }
@@ -785,13 +784,13 @@ void TF_MAIN::runCommand(const CommandDef& c)
                                         "AND STATUS=1"),
                          {}, &ok)
                 .toInt();
-        SysCardType = (!ok || cards != 0) ? 3 : 1;
+        m_sysCardType = (!ok || cards != 0) ? 3 : 1;
         GroupBar->setCurrentIndex(0);
     } else if (c.kind == WindowKind::StaffCards) {
-        StaffCardType = FirstListedStaffKind();
+        m_staffCardType = FirstListedStaffKind();
         GroupBar->setCurrentIndex(1);
     } else if (c.kind == WindowKind::RoomStatus) {
-        RoomTypeFilter = 0;
+        m_roomTypeFilter = 0;
         GroupBar->setCurrentIndex(2);
     }
     if (IsModalKind(c.kind))
@@ -827,7 +826,7 @@ QWidget* TF_MAIN::OpenChild(WindowKind kind)
     }
     if (IsModalKind(kind))
         return nullptr;
-    QWidget* w = CreateWindow(kind, nullptr);
+    QWidget* w = CreateWindow(kind, nullptr, groupChoice(kind));
     if (!w)
         return nullptr;
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -867,25 +866,39 @@ void TF_MAIN::ActivateChild(WindowKind kind)
     sub->raise();
     QWidget* child = childOf(sub);
     if (kind == WindowKind::SysCards) {
-        WindowMessage m(Msg::SysCardPageActivated, SysCardType);
+        WindowMessage m(Msg::SysCardPageActivated, m_sysCardType);
         QCoreApplication::sendEvent(child, &m);
     } else if (kind == WindowKind::StaffCards) {
-        WindowMessage m(Msg::StaffPageActivated, StaffCardType);
+        WindowMessage m(Msg::StaffPageActivated, m_staffCardType);
         QCoreApplication::sendEvent(child, &m);
     } else if (kind == WindowKind::RoomStatus) {
-        WindowMessage m(Msg::RoomStatusActivated, RoomTypeFilter);
+        WindowMessage m(Msg::RoomStatusActivated, m_roomTypeFilter);
         QCoreApplication::sendEvent(child, &m);
     }
     selectGroupItem(kind);
 }
 
+int TF_MAIN::groupChoice(WindowKind kind) const
+{
+    switch (kind) {
+    case WindowKind::SysCards:
+        return m_sysCardType;
+    case WindowKind::StaffCards:
+        return m_staffCardType;
+    case WindowKind::RoomStatus:
+        return m_roomTypeFilter;
+    default:
+        return 0;
+    }
+}
+
 void TF_MAIN::selectGroupItem(WindowKind kind)
 {
     if (kind == WindowKind::SysCards) {
-        LB_SYSCARD->setCurrentRow(rowOfType(LB_SYSCARD, SysCardType));
+        LB_SYSCARD->setCurrentRow(rowOfType(LB_SYSCARD, m_sysCardType));
     } else if (kind == WindowKind::StaffCards) {
-        LB_STAFFCARD->setCurrentRow(rowOfType(LB_STAFFCARD, StaffCardType));
-    } else if (kind == WindowKind::RoomStatus && RoomTypeFilter == 0 && LB_ROOMTYPE->count() > 0) {
+        LB_STAFFCARD->setCurrentRow(rowOfType(LB_STAFFCARD, m_staffCardType));
+    } else if (kind == WindowKind::RoomStatus && m_roomTypeFilter == 0 && LB_ROOMTYPE->count() > 0) {
         LB_ROOMTYPE->setCurrentRow(0);
     }
 }
@@ -1078,7 +1091,7 @@ void TF_MAIN::SysCardListClick(QListWidgetItem* item)
 {
     if (!item || !commandEnabled("N_SYSCARD") || !allowed(30))
         return;
-    SysCardType = item->data(Qt::UserRole).toInt();
+    m_sysCardType = item->data(Qt::UserRole).toInt();
     if (!LoadParameters())
         return;
     OpenChild(WindowKind::SysCards);
@@ -1088,7 +1101,7 @@ void TF_MAIN::StaffCardListClick(QListWidgetItem* item)
 {
     if (!item || !commandEnabled("N_STAFFCARD") || !allowed(31))
         return;
-    StaffCardType = item->data(Qt::UserRole).toInt();
+    m_staffCardType = item->data(Qt::UserRole).toInt();
     if (!LoadParameters())
         return;
     OpenChild(WindowKind::StaffCards);
@@ -1098,7 +1111,7 @@ void TF_MAIN::RoomTypeListClick(QListWidgetItem* item)
 {
     if (!item || !commandEnabled("N_ROOMSTATUS") || !allowed(44))
         return;
-    RoomTypeFilter = item->data(Qt::UserRole).toInt();
+    m_roomTypeFilter = item->data(Qt::UserRole).toInt();
     OpenChild(WindowKind::RoomStatus);
 }
 
@@ -1198,9 +1211,9 @@ void TF_MAIN::handleOpenCardForm(WindowMessage* m)
         return;
     }
     if (kind == WindowKind::SysCards)
-        SysCardType = t;
+        m_sysCardType = t;
     else if (kind == WindowKind::StaffCards)
-        StaffCardType = t;
+        m_staffCardType = t;
     else if (!LoadParameters()) {
         m->result = 0;
         return;

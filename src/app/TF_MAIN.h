@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ChildWindows.h"
 #include "common/Datagram.h"
 #include "common/Messages.h"
 #include "users/Roles.h"
@@ -38,6 +39,10 @@ public:
     void ShowAtStart();
     QSplitter* groupSplitter() const { return m_split; }
     const ChildRegistry& children() const { return m_children; }
+    // The group bar's choice that a card or room-status window opens with and takes again on
+    // activation: setting-card kind (1, 2, 3, 11..16), staff-card kind (4..8, 17, 18) or room
+    // type (0 all rooms, 99 offices, else a RoomType.TYPEID); 0 for other kinds.
+    int groupChoice(WindowKind kind) const;
     // Menu item or tool button by object name (N_xxx menu items, T_xxx tool buttons).
     QAction* command(const QString& objectName) const;
 
@@ -133,6 +138,9 @@ private:
     QList<const CommandDef*> m_defs;
     QAction* m_breakfastSeparator = nullptr;
     ChildRegistry m_children;
+    int m_sysCardType = 1;
+    int m_staffCardType = 8;
+    int m_roomTypeFilter = 0;
     QPixmap m_background;
     QTimer m_autoErase;
     StationSender m_sender;

@@ -34,11 +34,26 @@ int ShowDeviceBox(QWidget* parent, const QString& text, int style);
 // the caller shows the update error text).
 using CardDbChange = std::function<bool()>;
 
-// Erases (EraseKey) or modifies (ModifyKey) the card on the reader, asking retry/cancel
-// after each failure. Each attempt is one transaction around the encoder call: dbChange
-// first, the card next, commit on success, roll back otherwise — and the question waits
-// with no transaction open. Returns the last encoder result (0 on success), or
+// How a card change on the reader talks to the operator. retry: after a failed encoder call
+// with this code, whether to try again; refused: the reader is taken by another job (the
+// text says so); wait: the encoder call starts (true) or has ended (false). Unset: no retry,
+// nothing said.
+struct CardChangeQuestions
+{
+    std::function<bool(uint32_t code)> retry;
+    std::function<void(const QString& text)> refused;
+    std::function<void(bool on)> wait;
+};
+// The questions as the card windows ask them: the retry/cancel box with the code's text,
+// the refusal as an error box, the wait window during the encoder call.
+CardChangeQuestions WindowCardQuestions();
+
+// Erases (EraseKey) or modifies (ModifyKey) the card on the reader, asking ask.retry after
+// each failure. Each attempt is one transaction around the encoder call: dbChange first, the
+// card next, commit on success, roll back otherwise — and the question waits with no
+// transaction open. Returns the last encoder result (0 on success), or
 // DevResult::UpdateFailed when dbChange failed.
-uint32_t EraseCardWithRetry(const QByteArray& keyData, uint32_t cardId, const CardDbChange& dbChange = {});
-uint32_t ModifyCardWithRetry(const Encoder::IssueArgs& args, uint32_t cardId,
-                             const CardDbChange& dbChange = {});
+uint32_t EraseCardWithRetry(const QByteArray& keyData, uint32_t cardId, const CardDbChange& dbChange,
+                            const CardChangeQuestions& ask);
+uint32_t ModifyCardWithRetry(const Encoder::IssueArgs& args, uint32_t cardId, const CardDbChange& dbChange,
+                             const CardChangeQuestions& ask);

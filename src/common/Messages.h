@@ -1,10 +1,7 @@
 #pragma once
-#include <QDateTime>
 #include <QEvent>
 #include <QList>
-#include <QMap>
 #include <QMetaType>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -81,105 +78,8 @@ void PostDataChanged(int code, qint64 cardNo = 0);
 // Posts any message to the main window.
 void PostToMain(QEvent::Type type, qint64 wParam = 0, qint64 lParam = 0, const QVariant& payload = {});
 
-// The kinds of working windows the main window opens, at most one of each at a time.
-// Modal dialogs have kinds too, so that every command is one entry of the dispatch table.
-enum class WindowKind : int
-{
-    None = 0,
-    // property register
-    Floors,
-    Zones,
-    RoomTypes,
-    Departments,
-    Rooms,
-    Offices,
-    MeetingRooms,
-    Shifts,
-    LockHierarchy,
-    Passages,
-    PassageZones,
-    Lifts,
-    LiftControllers,
-    LiftZones,
-    InterfaceRooms,
-    // front desk
-    RoomStatus,
-    Bookings,
-    BookingArrivals,
-    BookingQuery,
-    // cards
-    SysCards,
-    StaffCards,
-    GuestCards,
-    GroupCards,
-    BackupCards,
-    CardLoss,
-    CardQuery,
-    ReadCard,
-    ReadCardContinue,
-    ReadCardChange,
-    DataCard,
-    // records and reports
-    LoginLog,
-    LockQuery,
-    PassageQuery,
-    OpenRecords,
-    RecordQuery,
-    CardRecords,
-    BreakfastQuery,
-    BreakfastStats,
-    // system
-    SysParams,
-    FuncParams,
-    CardParams,
-    Pda,
-    DbMaintenance,
-    Roles,
-    Users,
-    ChangePassword,
-};
-
-// The open windows that a WM_DATA_CHANGED with this code is relayed to. A kind listed in
-// several matching rows of the relay table appears once per row. Codes below 0x0100 give none.
-QList<WindowKind> RelayTargets(int code);
 // True when a change with this code is broadcast to the other stations (server database only):
 // guest-card codes (card type 9), occupancy codes (group 0xF000), room set vacant / maintenance.
 bool IsStationCode(int code);
 // The card type held in bits 8..14 of a card change code (0 for other codes).
 int ChangeCardType(int code);
-
-// Issue request of WM_OPEN_GUEST_CARD / WM_OPEN_GROUP_CARD: the booking fields (empty when
-// the request does not come from a booking) and one entry per room. Travels as the payload
-// of the message; wParam holds rooms.size().
-struct IssueRoomEntry
-{
-    QString roomNo; // at most 7 characters
-    int cards = 0;
-};
-struct IssueRequest
-{
-    QString bookingSerial; // Booking.SN, at most 15 characters
-    QString guestName;     // Booking.CUSTNAME, at most 31 characters
-    QDateTime arrival;
-    QDateTime departure;
-    int breakfast = 0;
-    QList<IssueRoomEntry> rooms;
-};
-Q_DECLARE_METATYPE(IssueRequest)
-
-// The open working windows by kind: the main window keeps it, relays go through it.
-class ChildRegistry
-{
-public:
-    void add(WindowKind kind, QObject* window);
-    void remove(QObject* window);
-    QObject* find(WindowKind kind) const;
-    WindowKind kindOf(const QObject* window) const;
-    int count() const;
-    // Posts WM_DATA_CHANGED(code, param) to the open windows listed for code; returns the
-    // number of messages posted.
-    int relayDataChanged(int code, qint64 param) const;
-
-private:
-    QMap<WindowKind, QPointer<QObject>> m_windows;
-};

@@ -339,7 +339,7 @@ BookingIssueRead ReadBookingForIssue(const QString& sn, int cards, const QTime& 
         return BookingIssueRead::Failed;
     if (m > 0)
         do
-            r.rooms << IssueRoomEntry{CutText(items.str(QStringLiteral("LOCKNO")).trimmed(), 7), cards};
+            r.rooms << GuestRoomRequest{CutText(items.str(QStringLiteral("LOCKNO")).trimmed(), 7), cards};
         while (items.next());
     *request = r;
     return BookingIssueRead::Ok;

@@ -1,4 +1,5 @@
 #pragma once
+#include "cards/guest/GuestIssue.h"
 #include "common/Messages.h"
 
 #include <QDateTime>

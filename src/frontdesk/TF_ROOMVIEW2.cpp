@@ -3,9 +3,9 @@
 
 #include "cards/DeviceJob.h"
 #include "cards/TF_ReadCard.h"
+#include "cards/guest/GuestIssue.h"
 #include "common/Clock.h"
 #include "common/Datagram.h"
-#include "common/MainState.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
@@ -73,7 +73,7 @@ const QIcon& stateIcon(int state)
 }
 } // namespace
 
-TF_ROOMVIEW2::TF_ROOMVIEW2(QWidget* parent) : QWidget(parent)
+TF_ROOMVIEW2::TF_ROOMVIEW2(QWidget* parent, int roomType) : QWidget(parent), m_roomType(roomType)
 {
     Q_INIT_RESOURCE(frontdesk);
     setObjectName(QStringLiteral("TF_ROOMVIEW2"));
@@ -243,7 +243,6 @@ void TF_ROOMVIEW2::FormShow()
     CK_FLOORBREAK->setChecked(s.floorBreak);
     (s.sort == 1 ? RB_FLOOR : RB_NUMBER)->setChecked(true);
     m_settingControls = false;
-    m_roomType = RoomTypeFilter;
     ReloadFloors();
     // Other stations: datagrams where broadcasts reach, notifications on a shared server.
     m_listening = m_listener->listen(NetPort);
@@ -432,8 +431,8 @@ bool TF_ROOMVIEW2::event(QEvent* e)
         m_coalescer->request();
         return true;
     }
-    case Msg::RoomStatusActivated:
-        m_roomType = RoomTypeFilter;
+    case Msg::RoomStatusActivated: // the main window's room type, in wParam
+        m_roomType = int(static_cast<WindowMessage*>(e)->wParam);
         m_stateFilter = RoomState::All;
         showStateFilter();
         Refresh();
@@ -540,7 +539,7 @@ void TF_ROOMVIEW2::IssueCards(const QString& lockNo, bool group)
     if (!Tf_issues::Ask(&count, this))
         return;
     IssueRequest r;
-    r.rooms << IssueRoomEntry{lockNo, count};
+    r.rooms << GuestRoomRequest{lockNo, count};
     WindowMessage m(group ? Msg::OpenGroupCard : Msg::OpenGuestCard, 1, 0, QVariant::fromValue(r));
     if (QObject* main = MainWindowObject())
         QCoreApplication::sendEvent(main, &m);

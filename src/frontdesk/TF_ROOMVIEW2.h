@@ -32,7 +32,8 @@ class TF_ROOMVIEW2 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TF_ROOMVIEW2(QWidget* parent = nullptr);
+    // roomType: the main window's room-type choice (0 all rooms, 99 offices, else a type id).
+    explicit TF_ROOMVIEW2(QWidget* parent = nullptr, int roomType = 0);
     ~TF_ROOMVIEW2() override;
 
     static constexpr int CellSize = 60;

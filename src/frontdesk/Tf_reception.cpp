@@ -1,6 +1,7 @@
 #include "frontdesk/Tf_reception.h"
 
 #include "cards/CardVocabulary.h"
+#include "cards/guest/GuestIssue.h"
 #include "common/Clock.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
@@ -198,7 +199,7 @@ void Tf_reception::B_ISSUEClick()
     int count = 1;
     if (!Tf_issues::Ask(&count, this))
         return;
-    for (IssueRoomEntry& e : probe.rooms)
+    for (GuestRoomRequest& e : probe.rooms)
         e.cards = count;
     WindowMessage m(group ? Msg::OpenGroupCard : Msg::OpenGuestCard, probe.rooms.size(), 0,
                     QVariant::fromValue(probe));

@@ -5,7 +5,6 @@
 #include "common/AccessibleNames.h"
 #include "common/DeskStyle.h"
 #include "common/Dialogs.h"
-#include "common/MainState.h"
 #include "common/MsgBox.h"
 #include "data/Parameters.h"
 

@@ -4,9 +4,9 @@
 #include "app/Language.h"
 #include "app/Startup.h"
 #include "app/TF_MAIN.h"
+#include "cards/guest/GuestIssue.h"
 #include "common/Clock.h"
 #include "common/Datagram.h"
-#include "common/MainState.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Housekeeping.h"
@@ -362,13 +362,13 @@ void TestMain::reactivationSendsPageMessages()
 {
     makeMain();
     m_main->command(QStringLiteral("N_SYSCARD"))->trigger();
-    QCOMPARE(SysCardType, 1); // no valid system card yet
+    QCOMPARE(m_main->groupChoice(WindowKind::SysCards), 1); // no valid system card yet
     FakeChild* sys = child(WindowKind::SysCards);
     QVERIFY(sys);
     QVERIFY(sys->messages.isEmpty());
     QVERIFY(MYDATA->ExecSql(QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS) VALUES (1,1,1)")));
     m_main->command(QStringLiteral("T_SYSCARD"))->trigger();
-    QCOMPARE(SysCardType, 3);
+    QCOMPARE(m_main->groupChoice(WindowKind::SysCards), 3);
     QCOMPARE(sys->messages, QList<int>{0x8803});
     QCOMPARE(sys->wParams, QList<qint64>{3});
     auto* list = m_main->findChild<QListWidget*>(QStringLiteral("LB_SYSCARD"));
@@ -380,7 +380,7 @@ void TestMain::reactivationSendsPageMessages()
     m_main->command(QStringLiteral("N_STAFFCARD"))->trigger();
     QCOMPARE(child(WindowKind::StaffCards)->messages, QList<int>{0x8802});
     // The menu opens the first kind with something to list: floors (none yet, so their note).
-    QCOMPARE(StaffCardType, 5);
+    QCOMPARE(m_main->groupChoice(WindowKind::StaffCards), 5);
     QCOMPARE(m_main->findChild<QListWidget*>(QStringLiteral("LB_STAFFCARD"))->currentRow(), 1);
 }
 
@@ -620,9 +620,9 @@ void TestMain::openCardForm()
     QCOMPARE(c->payload.toString(), QStringLiteral("read result"));
     QCOMPARE(m.result, 7); // the card window's answer
     if (WindowKind(kind) == WindowKind::SysCards)
-        QCOMPARE(SysCardType, cardType);
+        QCOMPARE(m_main->groupChoice(WindowKind::SysCards), cardType);
     if (WindowKind(kind) == WindowKind::StaffCards)
-        QCOMPARE(StaffCardType, cardType);
+        QCOMPARE(m_main->groupChoice(WindowKind::StaffCards), cardType);
 }
 
 void TestMain::openRecordForm()
@@ -639,7 +639,7 @@ void TestMain::issueRequests()
 {
     IssueRequest r;
     r.guestName = QStringLiteral("张三");
-    r.rooms << IssueRoomEntry{QStringLiteral("0101"), 2};
+    r.rooms << GuestRoomRequest{QStringLiteral("0101"), 2};
     {
         makeMain();
         WindowMessage m(Msg::OpenGuestCard, r.rooms.size(), 0, QVariant::fromValue(r));
@@ -650,7 +650,7 @@ void TestMain::issueRequests()
         const IssueRequest got = c->payload.value<IssueRequest>();
         QCOMPARE(got.guestName, r.guestName);
         QCOMPARE(got.rooms.size(), 1);
-        QCOMPARE(got.rooms.first().roomNo, QStringLiteral("0101"));
+        QCOMPARE(got.rooms.first().lockNo, QStringLiteral("0101"));
         QCOMPARE(got.rooms.first().cards, 2);
         m_main.reset();
     }

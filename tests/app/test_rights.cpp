@@ -7,6 +7,7 @@
 #include "app/AppSession.h"
 #include "app/Dispatch.h"
 #include "app/TF_MAIN.h"
+#include "cards/guest/GuestIssue.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Parameters.h"

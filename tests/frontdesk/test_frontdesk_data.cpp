@@ -413,7 +413,7 @@ void TestFrontdeskData::readForIssue()
     QCOMPARE(r.departure, QDateTime(Today.addDays(2), QTime(12, 0)));
     QCOMPARE(r.breakfast, 2);
     QCOMPARE(r.rooms.size(), 2);
-    QCOMPARE(r.rooms[0].roomNo, QStringLiteral("0101"));
+    QCOMPARE(r.rooms[0].lockNo, QStringLiteral("0101"));
     QCOMPARE(r.rooms[1].cards, 0);
     QVERIFY(MYDATA->ExecSql("UPDATE Booking SET STATUS=2"));
     QCOMPARE(int(ReadBookingForIssue("B1", 1, QTime(12, 0), &r, &group)), int(BookingIssueRead::Arrived));

@@ -3,7 +3,6 @@
 #include "common/Clock.h"
 #include "common/Datagram.h"
 #include "common/DisplayText.h"
-#include "common/MainState.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "common/MsgBoxTest.h"
@@ -114,7 +113,6 @@ private slots:
         MsgBox::clearShown();
         sink.take();
         sink.issues.clear();
-        RoomTypeFilter = 0;
         room(1, "0101", 1);
         room(2, "0102", 1);
         room(3, "0201", 2);
@@ -185,7 +183,6 @@ void TestFrontdeskWindows::viewFiltersAndSettings()
     // Relays keep the state filter; the room-type bar resets it.
     relay(v, Msg::OccupancyChanged);
     QCOMPARE(shownNumbers(v), QStringList{"0202"});
-    RoomTypeFilter = 99;
     WindowMessage back(Msg::RoomStatusActivated, 99);
     QCoreApplication::sendEvent(&v, &back);
     QCOMPARE(v.stateFilter(), int(RoomState::All));
@@ -255,7 +252,7 @@ void TestFrontdeskWindows::menuCommands()
     QCOMPARE(sink.issues[0].first, int(Msg::OpenGuestCard));
     QVERIFY(sink.issues[0].second.bookingSerial.isEmpty());
     QCOMPARE(sink.issues[0].second.rooms.size(), 1);
-    QCOMPARE(sink.issues[0].second.rooms[0].roomNo, QStringLiteral("0201"));
+    QCOMPARE(sink.issues[0].second.rooms[0].lockNo, QStringLiteral("0201"));
     QCOMPARE(sink.issues[0].second.rooms[0].cards, 2);
     Tf_issues::setNextAnswer(0);
     v.IssueCards("0201", true);
@@ -430,7 +427,7 @@ void TestFrontdeskWindows::receptionHandsBookingsOver()
     QCOMPARE(r.bookingSerial, QStringLiteral("B1"));
     QCOMPARE(r.guestName, QStringLiteral("团队甲"));
     QCOMPARE(r.rooms.size(), 2);
-    QCOMPARE(r.rooms[0].roomNo, QStringLiteral("0101"));
+    QCOMPARE(r.rooms[0].lockNo, QStringLiteral("0101"));
     QCOMPARE(r.rooms[1].cards, 0);
     QCOMPARE(sink.wParams.last(), qint64(2));
     // Another station issued the cards meanwhile: the grid still says 1.

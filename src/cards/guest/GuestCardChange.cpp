@@ -2,6 +2,7 @@
 
 #include "cards/CardErrors.h"
 #include "cards/CardNumbers.h"
+#include "cards/CardRow.h"
 #include "cards/CardVocabulary.h"
 #include "cards/guest/GuestIssue.h"
 #include "common/Clock.h"
@@ -62,32 +63,30 @@ bool CardChangeable(int status)
 
 QString CardStatusText(int cardNo)
 {
-    const int status =
-        MYDATA->Scalar(QStringLiteral("SELECT STATUS FROM CardInfo WHERE CARDNO=?"), {cardNo}).toInt();
-    return Text::tr("此卡状态是%1！").arg(CardStatusName(status));
+    CardRow row;
+    LoadCardRow(cardNo, &row);
+    return Text::tr("此卡状态是%1！").arg(CardStatusName(row.status));
 }
 
 GuestChangeResult ModifyGuestCard(const ReadResult& read, const IssueRecord& r, const QString& holder,
-                                  const QString& idNo)
+                                  const QString& idNo, const CardChangeQuestions& ask)
 {
     GuestChangeResult res;
     const int cardNo = read.cardNo;
-    Dataset row(MYDATA, QStringLiteral("q_guestmodify"));
-    const int rows = row.open(QStringLiteral("SELECT * FROM CardInfo WHERE CARDNO=?"), {cardNo});
-    if (rows < 0) {
+    CardRow row;
+    if (!LoadCardRow(cardNo, &row)) {
         res.message = QueryErrorText();
         return res;
     }
-    if (rows == 0 || !CardChangeable(row.toInt(QStringLiteral("STATUS")))) {
+    if (!row.found || !CardChangeable(row.status)) {
         res.outcome = GuestChangeResult::NotValid;
         res.message = CardStatusText(cardNo);
         return res;
     }
-    const int bed = row.toInt(QStringLiteral("BEDNO"));
-    const int erase = row.toInt(QStringLiteral("ERASENO"));
-    const int doorBed = row.toInt(QStringLiteral("DOORBED"));
-    const int doorErase = row.toInt(QStringLiteral("DOORERASENO"));
-    row.close();
+    const int bed = row.bedNo;
+    const int erase = row.eraseNo;
+    const int doorBed = row.doorBed;
+    const int doorErase = row.doorEraseNo;
     QList<int> before = CardLockIds(cardNo);
     std::sort(before.begin(), before.end());
     const bool moved = before != sortedLocks(r);
@@ -139,7 +138,7 @@ GuestChangeResult ModifyGuestCard(const ReadResult& read, const IssueRecord& r, 
         }
         return true;
     };
-    const uint32_t rc = ModifyCardWithRetry(args, read.cardId, change);
+    const uint32_t rc = ModifyCardWithRetry(args, read.cardId, change, ask);
     res.code = rc;
     if (rc == 0) {
         res.outcome = GuestChangeResult::Done;
@@ -159,7 +158,7 @@ GuestChangeResult ModifyGuestCard(const ReadResult& read, const IssueRecord& r, 
     return res;
 }
 
-GuestChangeResult CheckOutGuestCard(const ReadResult& read)
+GuestChangeResult CheckOutGuestCard(const ReadResult& read, const CardChangeQuestions& ask)
 {
     GuestChangeResult res;
     const int cardNo = read.cardNo;
@@ -173,7 +172,7 @@ GuestChangeResult CheckOutGuestCard(const ReadResult& read)
         stale = MYDATA->RowsAffected() == 0;
         return !stale;
     };
-    const uint32_t rc = EraseCardWithRetry(read.keyData, read.cardId, change);
+    const uint32_t rc = EraseCardWithRetry(read.keyData, read.cardId, change, ask);
     res.code = rc;
     if (rc == 0) {
         res.outcome = GuestChangeResult::Done;

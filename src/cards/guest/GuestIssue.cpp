@@ -556,31 +556,6 @@ QList<int> CardLockIds(int cardNo)
     return out;
 }
 
-bool LoadGuestCard(int cardNo, GuestCardRow* out)
-{
-    *out = GuestCardRow();
-    Dataset q(MYDATA, QStringLiteral("q_cardinfo"));
-    const int rows = q.open(QStringLiteral("SELECT * FROM CardInfo WHERE CARDNO=?"), {cardNo});
-    if (rows < 0)
-        return false;
-    if (rows == 0)
-        return true;
-    out->found = true;
-    out->status = q.toInt(QStringLiteral("STATUS"));
-    out->keyFlag = q.toInt(QStringLiteral("KEYFLAG"));
-    out->park = q.toInt(QStringLiteral("PARKFLAG"));
-    out->breakfast = q.toInt(QStringLiteral("BREAKFAST"));
-    out->holder = q.str(QStringLiteral("HOLDER")).trimmed();
-    out->idNo = q.str(QStringLiteral("IDNO")).trimmed();
-    out->issuer = q.str(QStringLiteral("ISSUER")).trimmed();
-    out->modifier = q.str(QStringLiteral("MODIFIER")).trimmed();
-    out->issueTime = q.dateTime(QStringLiteral("ISSUETIME"));
-    out->modifyTime = q.dateTime(QStringLiteral("MODIFYTIME"));
-    out->start = q.dateTime(QStringLiteral("STARTTIME"));
-    out->end = q.dateTime(QStringLiteral("ENDTIME"));
-    return true;
-}
-
 bool LoadCardRooms(int cardNo, QList<GuestRoom>* out)
 {
     out->clear();
@@ -593,25 +568,4 @@ bool LoadCardRooms(int cardNo, QList<GuestRoom>* out)
     for (bool row = !q.eof(); row; row = q.next())
         out->append(roomOf(q));
     return true;
-}
-
-static QList<int> intColumn(const QString& sql, int cardNo)
-{
-    QList<int> out;
-    Dataset q(MYDATA, QStringLiteral("q_cardcolumn"));
-    if (q.open(sql, {cardNo}) > 0)
-        do
-            out << q.value(0).toInt();
-        while (q.next());
-    return out;
-}
-
-QList<int> CardDoorIds(int cardNo)
-{
-    return intColumn(QStringLiteral("SELECT DOORID FROM CardDoor WHERE CARDNO=?"), cardNo);
-}
-
-QList<int> CardLiftFloors(int cardNo)
-{
-    return intColumn(QStringLiteral("SELECT FLOOR FROM CardLift WHERE CARDNO=?"), cardNo);
 }

@@ -1,9 +1,11 @@
 #pragma once
+#include "cards/CardRow.h"
 #include "cards/DeviceJob.h"
 #include "cards/IssueRecord.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -108,10 +110,25 @@ bool DoorZoneMembers(const QString& zoneCode, QList<int>* doorIds);
 bool LiftZoneMembers(const QString& zoneCode, QList<int>* floors);
 
 // The operator's choices, as the windows collect them.
+// A room and how many cards it gets: from the booking or the room view to the issued card,
+// the room is this one value (Room.LOCKNO, at most 7 characters).
 struct GuestRoomRequest
 {
     QString lockNo;
     int cards = 1;
+};
+
+// Issue request of WM_OPEN_GUEST_CARD / WM_OPEN_GROUP_CARD: the booking fields (empty when
+// the request does not come from a booking) and one entry per room. Travels as the payload
+// of the message; wParam holds rooms.size().
+struct IssueRequest
+{
+    QString bookingSerial; // Booking.SN, at most 15 characters
+    QString guestName;     // Booking.CUSTNAME, at most 31 characters
+    QDateTime arrival;
+    QDateTime departure;
+    int breakfast = 0;
+    QList<GuestRoomRequest> rooms;
 };
 struct GuestIssueInput
 {
@@ -174,20 +191,7 @@ bool MarkBookingArrived(const QString& bookingSerial, int cardsIssued);
 // The lock identifiers of a card (CardLock), in row order.
 QList<int> CardLockIds(int cardNo);
 
-// A guest card's row as the guest window shows it.
-struct GuestCardRow
-{
-    bool found = false;
-    int status = 0;
-    int keyFlag = 0;
-    int park = 0;
-    int breakfast = 0;
-    QString holder, idNo, issuer, modifier;
-    QDateTime issueTime, modifyTime, start, end;
-};
-// False when the query fails; found tells whether the card has a row.
-bool LoadGuestCard(int cardNo, GuestCardRow* out);
 // The rooms a card opens (parent locks left out), with their list columns. False on failure.
 bool LoadCardRooms(int cardNo, QList<GuestRoom>* out);
-QList<int> CardDoorIds(int cardNo);
-QList<int> CardLiftFloors(int cardNo);
+
+Q_DECLARE_METATYPE(IssueRequest)

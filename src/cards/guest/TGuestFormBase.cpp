@@ -93,19 +93,9 @@ void fillZones(QListWidget* list, const QList<ZoneItem>& zones)
     list->blockSignals(false);
 }
 
-QListWidget* accessList(const char* name)
-{
-    auto* l = new QListWidget;
-    l->setObjectName(QLatin1String(name));
-    l->setFlow(QListView::LeftToRight);
-    l->setWrapping(true);
-    l->setResizeMode(QListView::Adjust);
-    l->setContextMenuPolicy(Qt::CustomContextMenu);
-    return l;
-}
 } // namespace
 
-TGuestFormBase::TGuestFormBase(const char* roomListName, QWidget* parent) : QWidget(parent)
+TGuestFormBase::TGuestFormBase(const char* roomListName, QWidget* parent) : CardFormBase(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_title = NewWindowTitle(nullptr, "lb_title");
@@ -139,14 +129,13 @@ TGuestFormBase::TGuestFormBase(const char* roomListName, QWidget* parent) : QWid
 
     pn_door = new QGroupBox;
     pn_door->setObjectName(QStringLiteral("pn_door"));
-    cl_door = accessList("cl_door");
-    cl_doorzone = accessList("cl_doorzone");
+    cl_door = checkList("cl_door");
+    cl_doorzone = checkList("cl_doorzone");
     pn_lift = new QGroupBox;
     pn_lift->setObjectName(QStringLiteral("pn_lift"));
-    cl_lift = accessList("cl_lift");
-    cl_liftzone = accessList("cl_liftzone");
-    for (QListWidget* l : {cl_door, cl_doorzone, cl_lift, cl_liftzone})
-        l->viewport()->installEventFilter(this);
+    cl_lift = checkList("cl_lift");
+    cl_liftzone = checkList("cl_liftzone");
+    watchColumns({cl_door, cl_doorzone, cl_lift, cl_liftzone});
     auto* doorBox = new QVBoxLayout(pn_door);
     doorBox->addWidget(cl_door, 3);
     doorBox->addWidget(cl_doorzone, 1);
@@ -167,8 +156,6 @@ TGuestFormBase::TGuestFormBase(const char* roomListName, QWidget* parent) : QWid
     connect(cb_krk_room, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { roomChoiceEntered(); });
     connect(b_seleroom, &QPushButton::clicked, this, &TGuestFormBase::b_seleroomClick);
-    connect(B_ISSUE, &QPushButton::clicked, this, &TGuestFormBase::B_ISSUEClick);
-    connect(B_READ, &QPushButton::clicked, this, &TGuestFormBase::B_READClick);
     connect(B_EXIT, &QPushButton::clicked, this, &QWidget::close);
     connect(m_rooms, &QWidget::customContextMenuRequested, this, &TGuestFormBase::roomMenuRequested);
     for (QListWidget* l : {cl_door, cl_lift})
@@ -180,7 +167,7 @@ TGuestFormBase::TGuestFormBase(const char* roomListName, QWidget* parent) : QWid
             [this](QListWidgetItem* it) { zoneTicked(it, false); });
 }
 
-void TGuestFormBase::finishLayout(QWidget* fields, bool withModifyButtons)
+void TGuestFormBase::finishLayout(QWidget* fields, bool withModifyButtons, bool releaseKey)
 {
     if (withModifyButtons) {
         B_MODIFY = new QPushButton;
@@ -232,16 +219,7 @@ void TGuestFormBase::finishLayout(QWidget* fields, bool withModifyButtons)
         b->setMinimumWidth(96);
         buttons->addWidget(b);
     }
-    if (B_MODIFY) {
-        connect(B_MODIFY, &QPushButton::clicked, this, [this] {
-            QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
-            keyPressEvent(&f7);
-        });
-        connect(B_ERASE, &QPushButton::clicked, this, [this] {
-            QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
-            keyPressEvent(&f8);
-        });
-    }
+    setCardButtons(B_ISSUE, B_READ, B_MODIFY, B_ERASE, releaseKey);
 
     auto* box = new QVBoxLayout(this);
     box->addWidget(m_title);
@@ -386,21 +364,6 @@ void TGuestFormBase::showAccessPane()
     m_accessPane->setVisible(shown);
     if (shown)
         m_split->setSizes({760, 520});
-}
-
-void TGuestFormBase::layOutColumns(QListWidget* list)
-{
-    int longest = 0;
-    for (int i = 0; i < list->count(); ++i)
-        longest = qMax(longest, int(list->item(i)->text().size()));
-    const int columns = longest < 14 ? 3 : 2;
-    const int width = qMax(60, (list->viewport()->width() - 4) / columns);
-    const QSize grid(width, list->fontMetrics().height() + 8);
-    if (list->gridSize() == grid)
-        return;
-    list->setGridSize(grid);
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setSizeHint(grid);
 }
 
 void TGuestFormBase::applyCountRules()
@@ -636,28 +599,7 @@ int TGuestFormBase::runIssue(const GuestIssueInput& in)
     return job.done;
 }
 
-void TGuestFormBase::B_READClick()
-{
-    TF_ReadCard dlg(this);
-    dlg.setMode(ReadMode::Plain);
-    dlg.exec();
-}
-
 // ---------------------------------------------------------------- events
-
-bool TGuestFormBase::event(QEvent* e)
-{
-    switch (int(e->type())) {
-    case Msg::QueryCloseChild:
-        static_cast<WindowMessage*>(e)->result = 1;
-        return true;
-    case Msg::DataChanged:
-        dataChanged(int(static_cast<WindowMessage*>(e)->wParam));
-        return true;
-    default:
-        return QWidget::event(e);
-    }
-}
 
 void TGuestFormBase::dataChanged(int code)
 {
@@ -690,36 +632,6 @@ void TGuestFormBase::dataChanged(int code)
     }
 }
 
-void TGuestFormBase::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::LanguageChange)
-        retranslateUi();
-    QWidget::changeEvent(e);
-}
-
-void TGuestFormBase::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_F3:
-        close();
-        return;
-    case Qt::Key_F5:
-        if (B_ISSUE->isEnabled())
-            B_ISSUEClick();
-        return;
-    case Qt::Key_F6:
-        if (B_READ->isEnabled())
-            B_READClick();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        QWidget::keyPressEvent(e);
-    }
-}
-
 bool TGuestFormBase::eventFilter(QObject* watched, QEvent* e)
 {
     if ((watched == cb_krk_room || watched == cb_krk_room->lineEdit()) && e->type() == QEvent::KeyPress) {
@@ -729,11 +641,7 @@ bool TGuestFormBase::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     }
-    if (e->type() == QEvent::Resize)
-        for (QListWidget* l : {cl_door, cl_doorzone, cl_lift, cl_liftzone})
-            if (watched == l->viewport())
-                layOutColumns(l);
-    return QWidget::eventFilter(watched, e);
+    return CardFormBase::eventFilter(watched, e);
 }
 
 void TGuestFormBase::linkBooking(const IssueRequest& request)
@@ -743,8 +651,8 @@ void TGuestFormBase::linkBooking(const IssueRequest& request)
     if (m_link.serial.isEmpty())
         return;
     m_link.guest = request.guestName.trimmed();
-    for (const IssueRoomEntry& e : request.rooms)
-        m_link.rooms << e.roomNo.trimmed();
+    for (const GuestRoomRequest& e : request.rooms)
+        m_link.rooms << e.lockNo.trimmed();
 }
 
 QString TGuestFormBase::bookingFor(const QString& holder) const

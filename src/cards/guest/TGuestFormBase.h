@@ -1,8 +1,7 @@
 #pragma once
+#include "cards/CardFormBase.h"
 #include "cards/guest/GuestIssue.h"
 #include "common/Messages.h"
-
-#include <QWidget>
 
 class QComboBox;
 class QGroupBox;
@@ -22,7 +21,7 @@ class QVBoxLayout;
 // refills on data changes. Codes travel as item data; labels are only shown.
 class QSplitter;
 
-class TGuestFormBase : public QWidget
+class TGuestFormBase : public CardFormBase
 {
     Q_OBJECT
 public:
@@ -81,11 +80,10 @@ protected:
     BookingLink m_link;
 
     // Called by the subclasses once their own controls are in place.
-    void finishLayout(QWidget* fields, bool withModifyButtons);
+    // releaseKey: F9 is taken (see CardFormBase::setCardButtons).
+    void finishLayout(QWidget* fields, bool withModifyButtons, bool releaseKey = false);
     void retranslateBase();
-    virtual void retranslateUi() = 0;
     virtual void updateButtons() = 0;
-    virtual void B_ISSUEClick() = 0;
     virtual bool familyTicked() const { return false; }
     virtual QString thirdColumnText(const GuestRoom& room) const = 0;
 
@@ -107,14 +105,10 @@ protected:
     // Builds and issues; returns the cards issued, or -1 when the build stopped (refused: told;
     // the operator declined an occupied room: the room list is cleared).
     int runIssue(const GuestIssueInput& in);
-    void B_READClick();
     void b_seleroomClick();
 
-    bool event(QEvent* e) override;
-    void changeEvent(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    virtual void dataChanged(int code);
+    void dataChanged(int code) override;
 
     QGridLayout* m_top = nullptr; // the subclass's fields go here
     QTreeWidget* m_rooms;
@@ -152,6 +146,5 @@ private:
     void roomMenuRequested(const QPoint& pos);
     void accessMenuRequested(QListWidget* list, const QPoint& pos);
     void zoneTicked(QListWidgetItem* item, bool door);
-    void layOutColumns(QListWidget* list);
     void roomChoiceEntered();
 };

@@ -161,8 +161,8 @@ void Tf_groupcard::issueRequest(const IssueRequest& request)
     if (cb_zc_num->isEnabled())
         cb_zc_num->setCurrentIndex(cb_zc_num->findData(m_breakfast));
     QStringList numbers;
-    for (const IssueRoomEntry& e : request.rooms)
-        numbers << e.roomNo.trimmed();
+    for (const GuestRoomRequest& e : request.rooms)
+        numbers << e.lockNo.trimmed();
     QList<GuestRoom> rooms;
     if (!LoadIssuableRooms(numbers, &rooms)) {
         MsgBox::error(QueryErrorText(), this);
@@ -170,9 +170,9 @@ void Tf_groupcard::issueRequest(const IssueRequest& request)
     }
     m_rooms->clear();
     const bool free = AddKeyFlag || DoubleKeyFlag;
-    for (const IssueRoomEntry& e : request.rooms)
+    for (const GuestRoomRequest& e : request.rooms)
         for (const GuestRoom& r : rooms)
-            if (r.lockNo.compare(e.roomNo.trimmed(), Qt::CaseInsensitive) == 0 &&
+            if (r.lockNo.compare(e.lockNo.trimmed(), Qt::CaseInsensitive) == 0 &&
                 !listedRoomNumbers().contains(r.lockNo))
                 addRoomRow(r, !free ? 1 : e.cards > 0 ? e.cards : r.beds);
 }

@@ -273,7 +273,7 @@ void Tf_guestcard::B_MODIFYClick()
         return;
     }
     const GuestChangeResult res =
-        ModifyGuestCard(m_read, b.records.first(), ed_holder->text(), ed_idno->text());
+        ModifyGuestCard(m_read, b.records.first(), ed_holder->text(), ed_idno->text(), WindowCardQuestions());
     switch (res.outcome) {
     case GuestChangeResult::Done: {
         ReadResult again = m_read;
@@ -304,7 +304,7 @@ void Tf_guestcard::B_ERASEClick()
     }
     if (!MsgBox::ask(tr("是否注销此%1？").arg(label), this))
         return;
-    const GuestChangeResult res = CheckOutGuestCard(m_read);
+    const GuestChangeResult res = CheckOutGuestCard(m_read, WindowCardQuestions());
     switch (res.outcome) {
     case GuestChangeResult::Done:
         ShowCardError(this, 0);
@@ -340,8 +340,8 @@ void Tf_guestcard::showCard(const ReadResult& card)
 {
     unlinkBooking(); // the window shows a card now, not the booking
     m_read = card;
-    GuestCardRow row;
-    if (!LoadGuestCard(card.cardNo, &row)) {
+    CardRow row;
+    if (!LoadCardRow(card.cardNo, &row, CardRow::WithLists)) {
         MsgBox::error(QueryErrorText(), this);
         return;
     }
@@ -357,8 +357,8 @@ void Tf_guestcard::showCard(const ReadResult& card)
         MsgBox::error(QueryErrorText(), this);
     for (const GuestRoom& r : rooms)
         addRoomRow(r, 1);
-    tickDoors(CardDoorIds(card.cardNo), true);
-    tickLifts(CardLiftFloors(card.cardNo), true);
+    tickDoors(row.doorIds, true);
+    tickLifts(row.liftFloors, true);
     ed_holder->setText(row.holder);
     ed_idno->setText(row.idNo);
     (row.keyFlag == 2 ? rb_copy : rb_new)->setChecked(true);
@@ -397,16 +397,16 @@ void Tf_guestcard::issueRequest(const IssueRequest& request)
         cb_zc_num->setCurrentIndex(cb_zc_num->findData(m_breakfast));
     ck_family->setChecked(false);
     QStringList numbers;
-    for (const IssueRoomEntry& e : request.rooms)
-        numbers << e.roomNo.trimmed();
+    for (const GuestRoomRequest& e : request.rooms)
+        numbers << e.lockNo.trimmed();
     QList<GuestRoom> rooms;
     if (!LoadIssuableRooms(numbers, &rooms)) {
         MsgBox::error(QueryErrorText(), this);
         return;
     }
-    for (const IssueRoomEntry& e : request.rooms)
+    for (const GuestRoomRequest& e : request.rooms)
         for (const GuestRoom& r : rooms)
-            if (r.lockNo.compare(e.roomNo.trimmed(), Qt::CaseInsensitive) == 0 &&
+            if (r.lockNo.compare(e.lockNo.trimmed(), Qt::CaseInsensitive) == 0 &&
                 !listedRoomNumbers().contains(r.lockNo)) {
                 const bool free = AddKeyFlag || DoubleKeyFlag;
                 addRoomRow(r, !free ? 1 : e.cards > 0 ? e.cards : r.beds);
@@ -432,19 +432,4 @@ bool Tf_guestcard::event(QEvent* e)
     default:
         return TGuestFormBase::event(e);
     }
-}
-
-void Tf_guestcard::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F7) {
-        if (B_MODIFY->isEnabled())
-            B_MODIFYClick();
-        return;
-    }
-    if (e->key() == Qt::Key_F8) {
-        if (B_ERASE->isEnabled())
-            B_ERASEClick();
-        return;
-    }
-    TGuestFormBase::keyPressEvent(e);
 }

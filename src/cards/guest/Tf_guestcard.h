@@ -41,12 +41,11 @@ public:
     void clearWindow();
 
     void B_ISSUEClick() override;
-    void B_MODIFYClick();
-    void B_ERASEClick();
+    void B_MODIFYClick() override;
+    void B_ERASEClick() override;
 
 protected:
     bool event(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void retranslateUi() override;
     void updateButtons() override;
     bool familyTicked() const override;

@@ -1,6 +1,7 @@
 #include "cards/query/CardLoss.h"
 
 #include "cards/CardNumbers.h"
+#include "cards/CardRow.h"
 #include "cards/CardVocabulary.h"
 #include "common/Clock.h"
 #include "common/Messages.h"
@@ -66,12 +67,10 @@ CardLoss::Result setStatus(const CardLoss::Card& c, int status)
         r.outcome = CardLoss::Result::Done;
         return r;
     }
-    bool ok = false;
-    const QVariant now =
-        MYDATA->Scalar(QStringLiteral("SELECT STATUS FROM CardInfo WHERE CARDNO=?"), {c.cardNo}, &ok);
-    if (ok && !now.isNull()) {
+    CardRow now;
+    if (LoadCardRow(c.cardNo, &now) && now.found) {
         r.outcome = CardLoss::Result::NotValid;
-        r.status = now.toInt();
+        r.status = now.status;
     }
     return r;
 }

@@ -23,9 +23,9 @@ QList<int> idsOf(const IssueRecord& r, int entries, int (IssueRecord::*at)(int) 
 }
 
 // The row as read, refused unless it is a valid backup card.
-bool validRow(int cardNo, BackupCardRow* row, StaffChangeResult* res)
+bool validRow(int cardNo, CardRow* row, StaffChangeResult* res)
 {
-    if (!LoadBackupCard(cardNo, row)) {
+    if (!LoadCardRow(cardNo, row)) {
         res->message = QueryErrorText();
         return false;
     }
@@ -38,11 +38,12 @@ bool validRow(int cardNo, BackupCardRow* row, StaffChangeResult* res)
 }
 } // namespace
 
-StaffChangeResult ModifyBackupCard(const ReadResult& read, BackupIssueInput in)
+StaffChangeResult ModifyBackupCard(const ReadResult& read, BackupIssueInput in,
+                                   const CardChangeQuestions& ask)
 {
     StaffChangeResult res;
     const int cardNo = read.cardNo;
-    BackupCardRow row;
+    CardRow row;
     if (!validRow(cardNo, &row, &res))
         return res;
     in.modify = true;
@@ -88,15 +89,15 @@ StaffChangeResult ModifyBackupCard(const ReadResult& read, BackupIssueInput in)
                ReplaceCardRows(QStringLiteral("CardLock"), QStringLiteral("LOCKID"), cardNo,
                                idsOf(r, IssueRecord::LockSlots, &IssueRecord::lockId));
     };
-    return FinishCardChange(ModifyCardWithRetry(args, read.cardId, change), stale, cardNo,
+    return FinishCardChange(ModifyCardWithRetry(args, read.cardId, change, ask), stale, cardNo,
                             Msg::GuestCardModified);
 }
 
-StaffChangeResult CancelBackupCard(const ReadResult& read)
+StaffChangeResult CancelBackupCard(const ReadResult& read, const CardChangeQuestions& ask)
 {
     StaffChangeResult res;
     const int cardNo = read.cardNo;
-    BackupCardRow row;
+    CardRow row;
     if (!validRow(cardNo, &row, &res))
         return res;
     bool stale = false;
@@ -116,6 +117,6 @@ StaffChangeResult CancelBackupCard(const ReadResult& read)
                                    "CARDTYPE=? AND FLAG=2 AND GROUPNO=? AND STATUS=1"),
                     {CardStatus::CheckedOut, CurrentFullName, now, cardNo, CardType::Backup, row.groupNo});
     };
-    return FinishCardChange(EraseCardWithRetry(read.keyData, read.cardId, change), stale, cardNo,
+    return FinishCardChange(EraseCardWithRetry(read.keyData, read.cardId, change, ask), stale, cardNo,
                             Msg::GuestCardErased);
 }

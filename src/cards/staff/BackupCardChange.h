@@ -9,8 +9,9 @@
 
 // "改卡": the choices (one room: the card's own) rebuilt into one record and written onto the
 // card and into its row, with its passages, lift floors and locks. Posts 0x8903.
-StaffChangeResult ModifyBackupCard(const ReadResult& read, BackupIssueInput in);
+StaffChangeResult ModifyBackupCard(const ReadResult& read, BackupIssueInput in,
+                                   const CardChangeQuestions& ask);
 
 // "退卡": the row becomes erased (status 3), the valid backup cards of its group follow
 // (status 8) when it leads a group, and the card is erased. Posts 0x8902.
-StaffChangeResult CancelBackupCard(const ReadResult& read);
+StaffChangeResult CancelBackupCard(const ReadResult& read, const CardChangeQuestions& ask);

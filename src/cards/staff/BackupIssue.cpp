@@ -186,39 +186,3 @@ BackupBuild BuildBackupRecords(const BackupIssueInput& in)
     b.records = records;
     return b;
 }
-
-bool LoadBackupCard(int cardNo, BackupCardRow* out)
-{
-    *out = BackupCardRow();
-    Dataset q(MYDATA, QStringLiteral("q_backupcard"));
-    const int rows = q.open(QStringLiteral("SELECT * FROM CardInfo WHERE CARDNO=?"), {cardNo});
-    if (rows < 0)
-        return false;
-    if (rows == 0)
-        return true;
-    out->found = true;
-    out->cardType = q.toInt(QStringLiteral("CARDTYPE"));
-    out->status = q.toInt(QStringLiteral("STATUS"));
-    out->park = q.toInt(QStringLiteral("PARKFLAG"));
-    out->breakfast = q.toInt(QStringLiteral("BREAKFAST"));
-    out->flag = q.toInt(QStringLiteral("FLAG"));
-    out->groupNo = q.toInt(QStringLiteral("GROUPNO"));
-    out->bedNo = q.toInt(QStringLiteral("BEDNO"));
-    out->eraseNo = q.toInt(QStringLiteral("ERASENO"));
-    out->doorBed = q.toInt(QStringLiteral("DOORBED"));
-    out->doorEraseNo = q.toInt(QStringLiteral("DOORERASENO"));
-    out->holder = q.str(QStringLiteral("HOLDER")).trimmed();
-    out->idNo = q.str(QStringLiteral("IDNO")).trimmed();
-    out->issuer = q.str(QStringLiteral("ISSUER")).trimmed();
-    out->modifier = q.str(QStringLiteral("MODIFIER")).trimmed();
-    out->issueTime = q.dateTime(QStringLiteral("ISSUETIME"));
-    out->modifyTime = q.dateTime(QStringLiteral("MODIFYTIME"));
-    out->start = q.dateTime(QStringLiteral("STARTTIME"));
-    out->end = q.dateTime(QStringLiteral("ENDTIME"));
-    q.close();
-    if (!LoadCardRooms(cardNo, &out->rooms))
-        return false;
-    out->doorIds = CardDoorIds(cardNo);
-    out->liftFloors = CardLiftFloors(cardNo);
-    return true;
-}

@@ -66,17 +66,3 @@ struct BackupBuild
 // floors of their floors. Every room is checked again as when it was added; the first that
 // no longer qualifies stops the build with its message.
 BackupBuild BuildBackupRecords(const BackupIssueInput& in);
-
-// A backup card's row as the window shows it, with its rooms and detail rows.
-struct BackupCardRow
-{
-    bool found = false;
-    int cardType = 0, status = 0, park = 0, breakfast = 0, flag = 0, groupNo = 0;
-    int bedNo = 0, eraseNo = 0, doorBed = 0, doorEraseNo = 0;
-    QString holder, idNo, issuer, modifier;
-    QDateTime issueTime, modifyTime, start, end;
-    QList<GuestRoom> rooms; // parent locks left out
-    QList<int> doorIds, liftFloors;
-};
-// False when a query fails; found tells whether the card has a row.
-bool LoadBackupCard(int cardNo, BackupCardRow* out);

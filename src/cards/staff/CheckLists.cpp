@@ -108,34 +108,6 @@ void setAll(QTreeWidget* tree, const std::function<Qt::CheckState(Qt::CheckState
     }
 }
 
-QListWidget* newList(const char* name)
-{
-    auto* l = new QListWidget;
-    l->setObjectName(QLatin1String(name));
-    l->setFlow(QListView::LeftToRight);
-    l->setWrapping(true);
-    l->setResizeMode(QListView::Adjust);
-    l->setContextMenuPolicy(Qt::CustomContextMenu);
-    return l;
-}
-
-void layOutColumns(QListWidget* list)
-{
-    int longest = 0;
-    for (int i = 0; i < list->count(); ++i)
-        longest = qMax(longest, int(list->item(i)->text().size()));
-    const int columns = longest < 14 ? 3 : 2;
-    // Leave room for the spacing so that the last column still fits.
-    const int room = list->viewport()->width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 8;
-    const int width = qMax(60, room / columns);
-    const QSize grid(width, list->fontMetrics().height() + 8);
-    if (list->gridSize() == grid)
-        return;
-    list->setGridSize(grid);
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setSizeHint(grid);
-}
-
 QTimeEdit* timePicker(const char* name, const QTime& t)
 {
     auto* e = new QTimeEdit(t);

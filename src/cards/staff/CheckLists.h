@@ -43,10 +43,6 @@ Qt::CheckState inverted(QListWidgetItem* it);
 // Trees with a check box in column 0 (the setting cards' lock, passage, lift and target lists).
 void setAll(QTreeWidget* tree, const std::function<Qt::CheckState(Qt::CheckState)>& f);
 
-// A wrapping list of check boxes, with a pop-up menu.
-QListWidget* newList(const char* name);
-// 3 columns while the longest text is shorter than 14 characters, else 2.
-void layOutColumns(QListWidget* list);
 QTimeEdit* timePicker(const char* name, const QTime& t);
 QLineEdit* field(const char* name, bool readOnly, int maxLength = 0);
 

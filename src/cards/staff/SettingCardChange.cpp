@@ -7,12 +7,12 @@
 #include "data/Database.h"
 #include "users/Session.h"
 
-StaffChangeResult ModifySettingCard(const ReadResult& read, SettingInput in)
+StaffChangeResult ModifySettingCard(const ReadResult& read, SettingInput in, const CardChangeQuestions& ask)
 {
     StaffChangeResult res;
     const int cardNo = read.cardNo;
-    SettingCardRow row;
-    if (!LoadSettingCard(cardNo, &row)) {
+    CardRow row;
+    if (!LoadCardRow(cardNo, &row)) {
         res.message = QueryErrorText();
         return res;
     }
@@ -73,5 +73,5 @@ StaffChangeResult ModifySettingCard(const ReadResult& read, SettingInput in)
         }
         return true;
     };
-    return FinishCardChange(ModifyCardWithRetry(args, read.cardId, change), stale, cardNo);
+    return FinishCardChange(ModifyCardWithRetry(args, read.cardId, change, ask), stale, cardNo);
 }

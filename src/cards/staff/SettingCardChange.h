@@ -9,4 +9,4 @@
 // an erase card's target is marked erased by an erase card (status 9, or ZXSTATUS 9 when it
 // was no longer valid) before the card is written. Posts 0x800F after the commit.
 // "退卡" is CancelStaffCard.
-StaffChangeResult ModifySettingCard(const ReadResult& read, SettingInput in);
+StaffChangeResult ModifySettingCard(const ReadResult& read, SettingInput in, const CardChangeQuestions& ask);

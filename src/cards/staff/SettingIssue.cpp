@@ -298,17 +298,13 @@ bool SearchEraseTargets(const EraseSearch& s, QList<EraseTarget>* out)
 bool LoadEraseTarget(int cardNo, EraseTarget* out, bool* found)
 {
     *found = false;
-    Dataset q(MYDATA, QStringLiteral("q_erasetarget"));
-    const int rows = q.open(
-        QStringLiteral("SELECT CARDNO,CARDTYPE,STATUS,ZONEID,HOLDER FROM CardInfo WHERE CARDNO=?"), {cardNo});
-    if (rows < 0)
+    CardRow row;
+    if (!LoadCardRow(cardNo, &row))
         return false;
-    if (rows == 0)
+    if (!row.found)
         return true;
     *found = true;
-    *out = {q.toInt(QStringLiteral("CARDNO")), q.toInt(QStringLiteral("CARDTYPE")),
-            q.toInt(QStringLiteral("STATUS")), q.toInt(QStringLiteral("ZONEID")),
-            q.str(QStringLiteral("HOLDER")).trimmed()};
+    *out = {row.cardNo, row.cardType, row.status, row.zoneId, row.holder};
     return true;
 }
 
@@ -654,32 +650,32 @@ void buildMeeting(IssueRecord& r, const SettingInput& in, Columns& cols)
 bool buildEraseTargets(const SettingInput& in, const IssueRecord& r0, QList<IssueRecord>& out, Columns& cols,
                        QString* message, bool* information)
 {
-    Dataset q(MYDATA, QStringLiteral("q_erasecard"));
     Dataset rows(MYDATA, QStringLiteral("q_erasecardrows"));
     for (int target : in.targets) {
-        const int found = q.open(QStringLiteral("SELECT * FROM CardInfo WHERE CARDNO=?"), {target});
-        if (found <= 0) {
-            *message = found < 0 ? QueryErrorText()
-                                 : missing(QT_TRANSLATE_NOOP("SettingIssue", "卡号 %1 的详细信息不存在！"),
-                                           QString::number(target));
-            *information = found == 0;
+        CardRow q;
+        const bool loaded = LoadCardRow(target, &q);
+        if (!loaded || !q.found) {
+            *message = !loaded ? QueryErrorText()
+                               : missing(QT_TRANSLATE_NOOP("SettingIssue", "卡号 %1 的详细信息不存在！"),
+                                         QString::number(target));
+            *information = loaded;
             return false;
         }
-        const int type = q.toInt(QStringLiteral("CARDTYPE"));
-        const int erase = q.toInt(QStringLiteral("ERASENO")) + 1;
-        const int doorBed = q.toInt(QStringLiteral("DOORBED")) - 1;
-        const int doorErase = q.toInt(QStringLiteral("DOORERASENO")) + 1;
+        const int type = q.cardType;
+        const int erase = q.eraseNo + 1;
+        const int doorBed = q.doorBed - 1;
+        const int doorErase = q.doorEraseNo + 1;
         IssueRecord r = r0;
         r.setLinkCard(target);
         r.setBedNo(type);
-        r.setFlag(uint32_t(q.toInt(QStringLiteral("STATUS"))));
-        r.setZoneId(q.toInt(QStringLiteral("ZONEID")));
+        r.setFlag(uint32_t(q.status));
+        r.setZoneId(q.zoneId);
         r.setEraseNo(erase);
         r.setDoorUserNo(doorBed);
         r.setDoorEraseNo(doorErase);
         QByteArray a = r.blockA();
         a[0] = char(type);
-        a[1] = char((q.toInt(QStringLiteral("BEDNO")) - 1) & 0xFF);
+        a[1] = char((q.bedNo - 1) & 0xFF);
         put16(a, 2, erase);
         put16(a, 4, doorBed);
         put16(a, 6, doorErase);
@@ -798,37 +794,7 @@ SettingBuild BuildSettingRecords(const SettingInput& in)
 
 // ---------------------------------------------------------------- a card's row
 
-bool LoadSettingCard(int cardNo, SettingCardRow* out)
-{
-    *out = SettingCardRow();
-    Dataset q(MYDATA, QStringLiteral("q_settingcard"));
-    const int rows = q.open(QStringLiteral("SELECT * FROM CardInfo WHERE CARDNO=?"), {cardNo});
-    if (rows < 0)
-        return false;
-    if (rows == 0)
-        return true;
-    out->found = true;
-    out->cardType = q.toInt(QStringLiteral("CARDTYPE"));
-    out->status = q.toInt(QStringLiteral("STATUS"));
-    out->bedNo = q.toInt(QStringLiteral("BEDNO"));
-    out->flag = q.toInt(QStringLiteral("FLAG"));
-    out->clockFlag = q.toInt(QStringLiteral("CLOCKFLAG"));
-    out->linkCard = q.toInt(QStringLiteral("LINKCARD"));
-    out->holder = q.str(QStringLiteral("HOLDER")).trimmed();
-    out->idNo = q.str(QStringLiteral("IDNO")).trimmed();
-    out->issuer = q.str(QStringLiteral("ISSUER")).trimmed();
-    out->modifier = q.str(QStringLiteral("MODIFIER")).trimmed();
-    out->lockNo = q.str(QStringLiteral("LOCKNO")).trimmed();
-    out->issueTime = q.dateTime(QStringLiteral("ISSUETIME"));
-    out->modifyTime = q.dateTime(QStringLiteral("MODIFYTIME"));
-    out->start = q.dateTime(QStringLiteral("STARTTIME"));
-    out->end = q.dateTime(QStringLiteral("ENDTIME"));
-    if (out->cardType == CardType::Meeting)
-        out->liftFloors = CardLiftFloors(cardNo);
-    return true;
-}
-
-void SettingInputFromRow(const SettingCardRow& row, SettingInput* in)
+void SettingInputFromRow(const CardRow& row, SettingInput* in)
 {
     in->kind = row.cardType;
     in->holder = row.holder;

@@ -1,4 +1,5 @@
 #pragma once
+#include "cards/CardRow.h"
 #include "cards/DeviceJob.h"
 #include "cards/IssueRecord.h"
 #include "cards/guest/GuestIssue.h"
@@ -212,18 +213,9 @@ struct SettingBuild
 SettingBuild BuildSettingRecords(const SettingInput& in);
 
 // A setting card's row as the window shows it.
-struct SettingCardRow
-{
-    bool found = false;
-    int cardType = 0, status = 0, bedNo = 0, flag = 0, clockFlag = 0, linkCard = 0;
-    QString holder, idNo, issuer, modifier, lockNo;
-    QDateTime issueTime, modifyTime, start, end;
-    QList<int> liftFloors; // meeting card: its CardLift rows
-};
-bool LoadSettingCard(int cardNo, SettingCardRow* out);
 
 // What a read card's row means for the window's choices (the reverse of the columns).
-void SettingInputFromRow(const SettingCardRow& row, SettingInput* in);
+void SettingInputFromRow(const CardRow& row, SettingInput* in);
 // The clock a clock card carries: block A bytes 1..7 of the card record, which the read
 // key data holds at 49..55. Invalid when the bytes are not a moment.
 QDateTime ClockOfKeyData(const QByteArray& keyData128);

@@ -6,12 +6,9 @@
 #include "cards/guest/GuestCardChange.h"
 #include "common/Clock.h"
 #include "common/Messages.h"
-#include "common/MsgBox.h"
 #include "data/Database.h"
-#include "users/Rights.h"
 #include "users/Session.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 namespace {
@@ -76,12 +73,12 @@ StaffChangeResult FinishCardChange(uint32_t rc, bool stale, int cardNo, int chan
     return res;
 }
 
-StaffChangeResult ModifyStaffCard(const ReadResult& read, StaffIssueInput in)
+StaffChangeResult ModifyStaffCard(const ReadResult& read, StaffIssueInput in, const CardChangeQuestions& ask)
 {
     StaffChangeResult res;
     const int cardNo = read.cardNo;
-    StaffCardRow row;
-    if (!LoadStaffCard(cardNo, &row)) {
+    CardRow row;
+    if (!LoadCardRow(cardNo, &row)) {
         res.message = QueryErrorText();
         return res;
     }
@@ -154,10 +151,10 @@ StaffChangeResult ModifyStaffCard(const ReadResult& read, StaffIssueInput in)
             return false;
         return true;
     };
-    return FinishCardChange(ModifyCardWithRetry(args, read.cardId, change), stale, cardNo);
+    return FinishCardChange(ModifyCardWithRetry(args, read.cardId, change, ask), stale, cardNo);
 }
 
-StaffChangeResult CancelStaffCard(const ReadResult& read)
+StaffChangeResult CancelStaffCard(const ReadResult& read, const CardChangeQuestions& ask)
 {
     const int cardNo = read.cardNo;
     bool stale = false;
@@ -169,43 +166,5 @@ StaffChangeResult CancelStaffCard(const ReadResult& read)
         stale = MYDATA->RowsAffected() == 0;
         return !stale;
     };
-    return FinishCardChange(EraseCardWithRetry(read.keyData, read.cardId, change), stale, cardNo);
-}
-
-bool AskAndChangeCard(QWidget* window, int cardType, int right,
-                      const std::function<StaffChangeResult()>& change)
-{
-    const bool modify = right == CardRight::Modify;
-    const QString label = CardTypeName(cardType);
-    if (!HasCardRight(cardType, right)) { // before the question
-        MsgBox::info((modify ? QCoreApplication::translate("AskAndChangeCard", "您没有权限修改%1！")
-                             : QCoreApplication::translate("AskAndChangeCard", "您没有权限注销%1！"))
-                         .arg(label),
-                     window);
-        return false;
-    }
-    if (!MsgBox::ask((modify ? QCoreApplication::translate("AskAndChangeCard", "是否修改此%1？")
-                             : QCoreApplication::translate("AskAndChangeCard", "是否注销此%1？"))
-                         .arg(label),
-                     window))
-        return false;
-    const StaffChangeResult res = change();
-    switch (res.outcome) {
-    case StaffChangeResult::Done:
-        return true;
-    case StaffChangeResult::Refused:
-    case StaffChangeResult::NotValid:
-        if (modify)
-            QApplication::beep();
-        MsgBox::info(res.message, window);
-        break;
-    case StaffChangeResult::DbFailed:
-        if (modify)
-            QApplication::beep();
-        MsgBox::error(res.message, window);
-        break;
-    case StaffChangeResult::EncoderFailed:
-        break; // the retry question has told the operator
-    }
-    return false;
+    return FinishCardChange(EraseCardWithRetry(read.keyData, read.cardId, change, ask), stale, cardNo);
 }

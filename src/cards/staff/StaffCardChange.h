@@ -1,4 +1,5 @@
 #pragma once
+#include "cards/CardErrors.h"
 #include "cards/DeviceJob.h"
 #include "cards/staff/StaffIssue.h"
 
@@ -28,11 +29,11 @@ struct StaffChangeResult
 
 // "改卡": the choices (modify = true, cardNo of the read card) rebuilt into one record and
 // written onto the card and into its row. Posts 0x800F after the commit.
-StaffChangeResult ModifyStaffCard(const ReadResult& read, StaffIssueInput in);
+StaffChangeResult ModifyStaffCard(const ReadResult& read, StaffIssueInput in, const CardChangeQuestions& ask);
 
 // "退卡": the row becomes erased (status 3) and the card is erased. Posts 0x800F after the commit.
 // Setting cards are cancelled the same way.
-StaffChangeResult CancelStaffCard(const ReadResult& read);
+StaffChangeResult CancelStaffCard(const ReadResult& read, const CardChangeQuestions& ask);
 
 // Shared by the card changes of the staff and setting cards: the result of a change from the
 // retry helper's code (posting 0x800F on success), and the replacement of a card's detail

@@ -481,39 +481,10 @@ StaffBuild BuildStaffRecords(const StaffIssueInput& in)
 
 // ---------------------------------------------------------------- a card's row
 
-bool LoadStaffCard(int cardNo, StaffCardRow* out)
+bool LoadCardOffices(int cardNo, QList<StaffOffice>* out)
 {
-    *out = StaffCardRow();
-    Dataset q(MYDATA, QStringLiteral("q_staffcard"));
-    const int rows = q.open(QStringLiteral("SELECT * FROM CardInfo WHERE CARDNO=?"), {cardNo});
-    if (rows < 0)
-        return false;
-    if (rows == 0)
-        return true;
-    out->found = true;
-    out->cardType = q.toInt(QStringLiteral("CARDTYPE"));
-    out->status = q.toInt(QStringLiteral("STATUS"));
-    out->park = q.toInt(QStringLiteral("PARKFLAG"));
-    out->zoneId = q.toInt(QStringLiteral("ZONEID"));
-    out->bedNo = q.toInt(QStringLiteral("BEDNO"));
-    out->eraseNo = q.toInt(QStringLiteral("ERASENO"));
-    out->doorBed = q.toInt(QStringLiteral("DOORBED"));
-    out->doorEraseNo = q.toInt(QStringLiteral("DOORERASENO"));
-    out->editFlag = q.toInt(QStringLiteral("EDITFLAG"));
-    out->holder = q.str(QStringLiteral("HOLDER")).trimmed();
-    out->idNo = q.str(QStringLiteral("IDNO")).trimmed();
-    out->issuer = q.str(QStringLiteral("ISSUER")).trimmed();
-    out->modifier = q.str(QStringLiteral("MODIFIER")).trimmed();
-    out->issueTime = q.dateTime(QStringLiteral("ISSUETIME"));
-    out->modifyTime = q.dateTime(QStringLiteral("MODIFYTIME"));
-    out->start = q.dateTime(QStringLiteral("STARTTIME"));
-    out->end = q.dateTime(QStringLiteral("ENDTIME"));
-    out->doorIds = CardDoorIds(cardNo);
-    out->liftFloors = CardLiftFloors(cardNo);
-    if (q.open(QStringLiteral("SELECT FLOORID FROM CardFloor WHERE CARDNO=?"), {cardNo}) < 0)
-        return false;
-    for (bool row = !q.eof(); row; row = q.next())
-        out->floorIds << q.toInt(QStringLiteral("FLOORID"));
+    out->clear();
+    Dataset q(MYDATA, QStringLiteral("q_cardoffices"));
     if (q.open(QStringLiteral(
                    "SELECT Room.LOCKID,Room.LOCKNO,Room.LOCKNAME,Floor.NAME AS FLOORNAME FROM CardLock,"
                    "Room LEFT JOIN Floor ON Room.FLOOR=Floor.FLOORID WHERE CardLock.LOCKID=Room.LOCKID "
@@ -521,8 +492,8 @@ bool LoadStaffCard(int cardNo, StaffCardRow* out)
                {cardNo}) < 0)
         return false;
     for (bool row = !q.eof(); row; row = q.next())
-        out->offices.append({q.toInt(QStringLiteral("LOCKID")), q.str(QStringLiteral("LOCKNO")).trimmed(),
-                             q.str(QStringLiteral("LOCKNAME")).trimmed(),
-                             q.str(QStringLiteral("FLOORNAME")).trimmed()});
+        out->append({q.toInt(QStringLiteral("LOCKID")), q.str(QStringLiteral("LOCKNO")).trimmed(),
+                     q.str(QStringLiteral("LOCKNAME")).trimmed(),
+                     q.str(QStringLiteral("FLOORNAME")).trimmed()});
     return true;
 }

@@ -101,16 +101,5 @@ struct StaffBuild
 };
 StaffBuild BuildStaffRecords(const StaffIssueInput& in);
 
-// A staff-type card's row as the window shows it, with its detail rows.
-struct StaffCardRow
-{
-    bool found = false;
-    int cardType = 0, status = 0, park = 0, zoneId = 0;
-    int bedNo = 0, eraseNo = 0, doorBed = 0, doorEraseNo = 0, editFlag = 0;
-    QString holder, idNo, issuer, modifier;
-    QDateTime issueTime, modifyTime, start, end;
-    QList<int> doorIds, liftFloors, floorIds;
-    QList<StaffOffice> offices;
-};
-// False when a query fails; found tells whether the card has a row.
-bool LoadStaffCard(int cardNo, StaffCardRow* out);
+// The offices a staff card opens (its CardLock rooms with their floors). False on failure.
+bool LoadCardOffices(int cardNo, QList<StaffOffice>* out);

@@ -66,7 +66,7 @@ Tf_backupcard::Tf_backupcard(QWidget* parent) : TGuestFormBase("lv_backup_room",
     grid->addWidget(ed_modify, 3, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    finishLayout(fields, true);
+    finishLayout(fields, true, true);
     // Rooms show number and type; every room gets one card.
     for (int c = ColThird; c <= ColPrice; ++c)
         m_rooms->setColumnHidden(c, true);
@@ -210,7 +210,7 @@ void Tf_backupcard::B_MODIFYClick()
         return;
     if (!MsgBox::ask(tr("是否修改此%1？").arg(CardTypeName(CardType::Backup)), this))
         return;
-    const StaffChangeResult res = ModifyBackupCard(m_read, in);
+    const StaffChangeResult res = ModifyBackupCard(m_read, in, WindowCardQuestions());
     if (res.outcome == StaffChangeResult::Done)
         showCard(m_read);
     tell(res);
@@ -227,7 +227,7 @@ void Tf_backupcard::B_ERASEClick()
     }
     if (!MsgBox::ask(tr("是否注销此%1？").arg(label), this))
         return;
-    const StaffChangeResult res = CancelBackupCard(m_read);
+    const StaffChangeResult res = CancelBackupCard(m_read, WindowCardQuestions());
     tell(res);
     if (res.outcome == StaffChangeResult::Done) {
         clearWindow();
@@ -256,8 +256,9 @@ bool Tf_backupcard::showCard(const ReadResult& card)
     // Only backup cards belong here; anything else is left alone before any lookup.
     if (card.cardType != CardType::Backup || card.cardNo == 0)
         return false;
-    BackupCardRow row;
-    if (!LoadBackupCard(card.cardNo, &row)) {
+    CardRow row;
+    QList<GuestRoom> rooms;
+    if (!LoadCardRow(card.cardNo, &row, CardRow::WithLists) || !LoadCardRooms(card.cardNo, &rooms)) {
         MsgBox::error(QueryErrorText(), this);
         return true;
     }
@@ -268,7 +269,7 @@ bool Tf_backupcard::showCard(const ReadResult& card)
     m_cardStatus = row.status;
     ed_cardno->setText(QString::number(card.cardNo));
     m_rooms->clear();
-    for (const GuestRoom& r : row.rooms)
+    for (const GuestRoom& r : rooms)
         addRoomRow(r, 1);
     tickDoors(row.doorIds, true);
     tickLifts(row.liftFloors, true);
@@ -300,22 +301,4 @@ bool Tf_backupcard::event(QEvent* e)
         return true;
     }
     return TGuestFormBase::event(e);
-}
-
-void Tf_backupcard::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_F7:
-        if (B_MODIFY->isEnabled())
-            B_MODIFYClick();
-        return;
-    case Qt::Key_F8:
-        if (B_ERASE->isEnabled())
-            B_ERASEClick();
-        return;
-    case Qt::Key_F9:
-        return; // releases a magnetic card on another encoder model; nothing to do with this one
-    default:
-        TGuestFormBase::keyPressEvent(e);
-    }
 }

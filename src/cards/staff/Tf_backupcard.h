@@ -35,12 +35,11 @@ public:
     void clearWindow();
 
     void B_ISSUEClick() override;
-    void B_MODIFYClick();
-    void B_ERASEClick();
+    void B_MODIFYClick() override;
+    void B_ERASEClick() override;
 
 protected:
     bool event(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void retranslateUi() override;
     void updateButtons() override;
     QString thirdColumnText(const GuestRoom&) const override { return {}; }

@@ -8,7 +8,6 @@
 #include "cards/staff/StaffCardChange.h"
 #include "common/Clock.h"
 #include "common/DisplayText.h"
-#include "common/MainState.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
@@ -100,7 +99,7 @@ int pageOf(int kind)
 }
 } // namespace
 
-Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
+Tf_managecard::Tf_managecard(QWidget* parent, int kind) : CardFormBase(parent)
 {
     setObjectName(QStringLiteral("Tf_managecard"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -163,9 +162,9 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
     fields->setColumnStretch(3, 1);
 
     // The kind's panel.
-    cl_floor = newList("cl_floor");
-    cl_cleanfloor = newList("cl_cleanfloor");
-    cl_office = newList("cl_office");
+    cl_floor = checkList("cl_floor");
+    cl_cleanfloor = checkList("cl_cleanfloor");
+    cl_office = checkList("cl_office");
     tv_department = new QTreeWidget;
     tv_department->setObjectName(QStringLiteral("tv_department"));
     tv_department->setColumnCount(3);
@@ -228,12 +227,11 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
     (new QVBoxLayout(pn_kind))->addWidget(m_pages);
 
     // Passages and lift floors with their zones and choice buttons.
-    cl_door = newList("cl_door");
-    cl_doorzone = newList("cl_doorzone");
-    cl_lift = newList("cl_lift");
-    cl_liftzone = newList("cl_liftzone");
-    for (QListWidget* l : {cl_door, cl_doorzone, cl_lift, cl_liftzone, cl_floor, cl_cleanfloor, cl_office})
-        l->viewport()->installEventFilter(this);
+    cl_door = checkList("cl_door");
+    cl_doorzone = checkList("cl_doorzone");
+    cl_lift = checkList("cl_lift");
+    cl_liftzone = checkList("cl_liftzone");
+    watchColumns({cl_door, cl_doorzone, cl_lift, cl_liftzone, cl_floor, cl_cleanfloor, cl_office});
     pn_door = accessPanel(this, "pn_door", cl_door, cl_doorzone, true, &m_choiceButtons);
     pn_lift = accessPanel(this, "pn_lift", cl_lift, cl_liftzone, false, &m_choiceButtons);
 
@@ -277,14 +275,7 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
     box->addWidget(split, 1);
     box->addLayout(buttons);
 
-    const auto key = [this](Qt::Key k) {
-        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
-        keyPressEvent(&e);
-    };
-    connect(B_ISSUE, &QPushButton::clicked, this, [key] { key(Qt::Key_F5); });
-    connect(B_READ, &QPushButton::clicked, this, [key] { key(Qt::Key_F6); });
-    connect(B_MODIFY, &QPushButton::clicked, this, [key] { key(Qt::Key_F7); });
-    connect(B_ERASE, &QPushButton::clicked, this, [key] { key(Qt::Key_F8); });
+    setCardButtons(B_ISSUE, B_READ, B_MODIFY, B_ERASE, true);
     connect(B_EXIT, &QPushButton::clicked, this, &QWidget::close);
     for (QWidget* l : {static_cast<QWidget*>(cl_floor), static_cast<QWidget*>(cl_cleanfloor),
                        static_cast<QWidget*>(cl_office), static_cast<QWidget*>(tv_department)})
@@ -293,7 +284,7 @@ Tf_managecard::Tf_managecard(QWidget* parent) : QWidget(parent)
 
     retranslateUi();
     fillAll();
-    applyKind(IsStaffCardKind(StaffCardType) ? StaffCardType : CardType::Staff);
+    applyKind(IsStaffCardKind(kind) ? kind : CardType::Staff);
 }
 
 QWidget* Tf_managecard::kindPanel() const
@@ -561,12 +552,7 @@ void Tf_managecard::applyKind(int kind)
 void Tf_managecard::updateButtons()
 {
     const bool cardOfKind = m_read.cardType == m_kind && m_read.cardNo != 0;
-    B_ISSUE->setEnabled(HasCardRight(m_kind, CardRight::Issue));
-    B_MODIFY->setEnabled(HasCardRight(m_kind, CardRight::Modify) && cardOfKind && m_row.found &&
-                         m_row.status == CardStatus::Valid);
-    // A lost, damaged or cancelled card stays so: the register never turns it valid again.
-    B_ERASE->setEnabled(HasCardRight(m_kind, CardRight::Erase) && cardOfKind && m_row.found &&
-                        m_row.status == CardStatus::Valid);
+    applyCardRights(m_kind, cardOfKind && m_row.found && m_row.status == CardStatus::Valid);
 }
 
 void Tf_managecard::showCard(const ReadResult& card)
@@ -575,11 +561,12 @@ void Tf_managecard::showCard(const ReadResult& card)
     if (!IsStaffCardKind(card.cardType) || card.cardNo == 0)
         return;
     m_read = card;
-    m_row = StaffCardRow();
+    m_row = CardRow();
     if (card.cardType != m_kind)
         applyKind(card.cardType);
-    StaffCardRow row;
-    if (!LoadStaffCard(card.cardNo, &row)) {
+    CardRow row;
+    QList<StaffOffice> offices;
+    if (!LoadCardRow(card.cardNo, &row, CardRow::WithLists) || !LoadCardOffices(card.cardNo, &offices)) {
         QApplication::beep();
         MsgBox::error(QueryErrorText(), this);
         updateButtons();
@@ -613,9 +600,9 @@ void Tf_managecard::showCard(const ReadResult& card)
         });
     if (m_kind == CardType::Staff) {
         QSet<QString> all;
-        for (const StaffOffice& o : row.offices)
+        for (const StaffOffice& o : offices)
             all.insert(QString::number(o.lockId));
-        fillOfficeList(cl_office, row.offices, all);
+        fillOfficeList(cl_office, offices, all);
         m_officesFromCard = true;
         updateEmptyNotes();
     }
@@ -668,7 +655,7 @@ StaffIssueInput Tf_managecard::collect(bool modify) const
 void Tf_managecard::clearReadCard()
 {
     m_read = ReadResult();
-    m_row = StaffCardRow();
+    m_row = CardRow();
     for (QLineEdit* e : {ED_CARDNO, ED_ISSUER, ED_MODIFIER, ED_STATUS})
         e->clear();
 }
@@ -717,19 +704,12 @@ void Tf_managecard::B_ISSUEClick()
     updateButtons();
 }
 
-void Tf_managecard::B_READClick()
-{
-    TF_ReadCard dlg(this);
-    dlg.setMode(ReadMode::Plain);
-    dlg.exec();
-}
-
 void Tf_managecard::B_MODIFYClick()
 {
     if (m_read.cardType == 0 || m_read.cardNo == 0)
         return;
     if (AskAndChangeCard(this, m_read.cardType, CardRight::Modify,
-                         [this] { return ModifyStaffCard(m_read, collect(true)); })) {
+                         [this] { return ModifyStaffCard(m_read, collect(true), WindowCardQuestions()); })) {
         const ReadResult again = m_read;
         showCard(again);
         ShowCardError(this, 0);
@@ -741,7 +721,8 @@ void Tf_managecard::B_ERASEClick()
 {
     if (m_read.cardType != m_kind || m_read.cardNo == 0)
         return;
-    if (AskAndChangeCard(this, m_kind, CardRight::Erase, [this] { return CancelStaffCard(m_read); })) {
+    if (AskAndChangeCard(this, m_kind, CardRight::Erase,
+                         [this] { return CancelStaffCard(m_read, WindowCardQuestions()); })) {
         ShowCardError(this, 0);
         clearReadCard();
         ED_HOLDER->clear();
@@ -756,12 +737,9 @@ void Tf_managecard::B_ERASEClick()
 bool Tf_managecard::event(QEvent* e)
 {
     switch (int(e->type())) {
-    case Msg::QueryCloseChild:
-        static_cast<WindowMessage*>(e)->result = 1;
-        return true;
     case Msg::StaffPageActivated: { // the main window's staff kind, also in wParam
         const int kind = int(static_cast<WindowMessage*>(e)->wParam);
-        applyKind(IsStaffCardKind(kind) ? kind : IsStaffCardKind(StaffCardType) ? StaffCardType : m_kind);
+        applyKind(IsStaffCardKind(kind) ? kind : m_kind);
         return true;
     }
     case Msg::OpenCardForm: {
@@ -773,11 +751,8 @@ bool Tf_managecard::event(QEvent* e)
         m->result = IsStaffCardKind(card.cardType) ? 1 : 0;
         return true;
     }
-    case Msg::DataChanged:
-        dataChanged(int(static_cast<WindowMessage*>(e)->wParam));
-        return true;
     default:
-        return QWidget::event(e);
+        return CardFormBase::event(e);
     }
 }
 
@@ -815,53 +790,4 @@ void Tf_managecard::dataChanged(int code)
     default:
         break;
     }
-}
-
-void Tf_managecard::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::LanguageChange)
-        retranslateUi();
-    QWidget::changeEvent(e);
-}
-
-void Tf_managecard::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_F3:
-        close();
-        return;
-    case Qt::Key_F5:
-        if (B_ISSUE->isEnabled())
-            B_ISSUEClick();
-        return;
-    case Qt::Key_F6: // the read button is hidden; the key reads
-        B_READClick();
-        return;
-    case Qt::Key_F7:
-        if (B_MODIFY->isEnabled())
-            B_MODIFYClick();
-        return;
-    case Qt::Key_F8:
-        if (B_ERASE->isEnabled())
-            B_ERASEClick();
-        return;
-    case Qt::Key_F9:
-        return; // releases a magnetic card on another encoder model; nothing to do with this one
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        QWidget::keyPressEvent(e);
-    }
-}
-
-bool Tf_managecard::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::Resize)
-        for (QListWidget* l :
-             {cl_door, cl_doorzone, cl_lift, cl_liftzone, cl_floor, cl_cleanfloor, cl_office})
-            if (watched == l->viewport())
-                layOutColumns(l);
-    return QWidget::eventFilter(watched, e);
 }

@@ -1,8 +1,8 @@
 #pragma once
+#include "cards/CardFormBase.h"
+#include "cards/CardVocabulary.h"
 #include "cards/DeviceJob.h"
 #include "cards/staff/StaffIssue.h"
-
-#include <QWidget>
 
 class QComboBox;
 class QDateEdit;
@@ -17,13 +17,14 @@ class QTimeEdit;
 class QTreeWidget;
 
 // "职员卡": issues, shows, modifies and cancels master, floor, cleaning, maintenance, staff,
-// lift and department cards. The main window says which kind (StaffCardType); a card read
+// lift and department cards. The main window says which kind (on opening and in WM 0x8802); a card read
 // on the encoder arrives as WM_OPEN_CARD_FORM and switches the window to its kind.
-class Tf_managecard : public QWidget
+class Tf_managecard : public CardFormBase
 {
     Q_OBJECT
 public:
-    explicit Tf_managecard(QWidget* parent = nullptr);
+    // kind: the main window's staff-card kind (a staff card when it is none).
+    explicit Tf_managecard(QWidget* parent = nullptr, int kind = CardType::Staff);
 
     int kind() const { return m_kind; }
     // The kind's panel, title, quantity back to 1, buttons (as on WM_STAFF_KIND_CHANGED).
@@ -63,15 +64,15 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    void changeEvent(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    void retranslateUi() override;
+    void dataChanged(int code) override;
+    void B_ISSUEClick() override;
+    void B_MODIFYClick() override;
+    void B_ERASEClick() override;
 
 private:
-    void retranslateUi();
     QString kindPanelTitle() const;
     void updateButtons();
-    void dataChanged(int code);
     void fillAll();
     void fillPark();
     void fillDoors();
@@ -86,14 +87,9 @@ private:
     void clearInputs();
     void clearReadCard();
 
-    void B_ISSUEClick();
-    void B_READClick();
-    void B_MODIFYClick();
-    void B_ERASEClick();
-
     int m_kind = 8;
     ReadResult m_read;
-    StaffCardRow m_row;             // the read card's row
+    CardRow m_row;                  // the read card's row
     bool m_officesFromCard = false; // the office list shows the read card's offices only
 
     QLabel* m_title;

@@ -9,7 +9,6 @@
 #include "cards/staff/SettingCardChange.h"
 #include "common/Clock.h"
 #include "common/DisplayText.h"
-#include "common/MainState.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
@@ -150,7 +149,7 @@ QWidget* row(const QList<QWidget*>& widgets)
 }
 } // namespace
 
-Tf_syscard::Tf_syscard(QWidget* parent) : QWidget(parent)
+Tf_syscard::Tf_syscard(QWidget* parent, int kind) : CardFormBase(parent)
 {
     setObjectName(QStringLiteral("Tf_syscard"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -217,14 +216,7 @@ Tf_syscard::Tf_syscard(QWidget* parent) : QWidget(parent)
     box->addWidget(pn_kind, 1);
     box->addLayout(buttons);
 
-    const auto key = [this](Qt::Key k) {
-        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
-        keyPressEvent(&e);
-    };
-    connect(B_ISSUE, &QPushButton::clicked, this, [key] { key(Qt::Key_F5); });
-    connect(B_READ, &QPushButton::clicked, this, [key] { key(Qt::Key_F6); });
-    connect(B_MODIFY, &QPushButton::clicked, this, [key] { key(Qt::Key_F7); });
-    connect(B_ERASE, &QPushButton::clicked, this, [key] { key(Qt::Key_F8); });
+    setCardButtons(B_ISSUE, B_READ, B_MODIFY, B_ERASE, true);
     connect(B_EXIT, &QPushButton::clicked, this, &QWidget::close);
 
     retranslateUi();
@@ -235,7 +227,7 @@ Tf_syscard::Tf_syscard(QWidget* parent) : QWidget(parent)
     fillParking();
     fillMeetingLifts();
     fillLiftZones();
-    applyKind(IsSettingCardKind(SysCardType) ? SysCardType : CardType::Parameter);
+    applyKind(IsSettingCardKind(kind) ? kind : CardType::Parameter);
 }
 
 void Tf_syscard::buildPanels()
@@ -351,10 +343,9 @@ void Tf_syscard::buildPanels()
     // Meeting card: the lift floors with their zones and choice buttons, the lift times.
     lb_meeting = new QLabel;
     lb_meeting->setWordWrap(true);
-    cl_lift = newList("cl_lift");
-    cl_liftzone = newList("cl_liftzone");
-    for (QListWidget* l : {cl_lift, cl_liftzone})
-        l->viewport()->installEventFilter(this);
+    cl_lift = checkList("cl_lift");
+    cl_liftzone = checkList("cl_liftzone");
+    watchColumns({cl_lift, cl_liftzone});
     pn_lift = accessPanel(this, "pn_lift", cl_lift, cl_liftzone, false, &m_choiceButtons);
     lb_liftmode = new QLabel;
     cb_liftmode = new QComboBox;
@@ -784,12 +775,7 @@ void Tf_syscard::applyQuantityRules()
 void Tf_syscard::updateButtons()
 {
     const bool cardOfKind = m_read.cardType == m_kind && m_read.cardNo != 0;
-    B_ISSUE->setEnabled(HasCardRight(m_kind, CardRight::Issue));
-    B_MODIFY->setEnabled(HasCardRight(m_kind, CardRight::Modify) && cardOfKind && m_row.found &&
-                         m_row.status == CardStatus::Valid);
-    // A lost, damaged or cancelled card stays so: the register never turns it valid again.
-    B_ERASE->setEnabled(HasCardRight(m_kind, CardRight::Erase) && cardOfKind && m_row.found &&
-                        m_row.status == CardStatus::Valid);
+    applyCardRights(m_kind, cardOfKind && m_row.found && m_row.status == CardStatus::Valid);
 }
 
 void Tf_syscard::showCard(const ReadResult& card)
@@ -798,11 +784,11 @@ void Tf_syscard::showCard(const ReadResult& card)
     if (!IsSettingCardKind(card.cardType) || card.cardNo == 0)
         return;
     m_read = card;
-    m_row = SettingCardRow();
+    m_row = CardRow();
     if (card.cardType != m_kind)
         applyKind(card.cardType);
-    SettingCardRow r;
-    if (!LoadSettingCard(card.cardNo, &r)) {
+    CardRow r;
+    if (!LoadCardRow(card.cardNo, &r, CardRow::WithLists)) {
         QApplication::beep();
         MsgBox::error(QueryErrorText(), this);
         updateButtons();
@@ -970,7 +956,7 @@ SettingInput Tf_syscard::collect(bool modify) const
 void Tf_syscard::clearReadCard()
 {
     m_read = ReadResult();
-    m_row = SettingCardRow();
+    m_row = CardRow();
     for (QLineEdit* e : {ED_CARDNO, ED_ISSUER, ED_MODIFIER, ED_STATUS})
         e->clear();
 }
@@ -1023,19 +1009,13 @@ void Tf_syscard::B_ISSUEClick()
     updateButtons();
 }
 
-void Tf_syscard::B_READClick()
-{
-    TF_ReadCard dlg(this);
-    dlg.setMode(ReadMode::Plain);
-    dlg.exec();
-}
-
 void Tf_syscard::B_MODIFYClick()
 {
     if (m_read.cardType == 0 || m_read.cardNo == 0)
         return;
-    if (AskAndChangeCard(this, m_read.cardType, CardRight::Modify,
-                         [this] { return ModifySettingCard(m_read, collect(true)); })) {
+    if (AskAndChangeCard(this, m_read.cardType, CardRight::Modify, [this] {
+            return ModifySettingCard(m_read, collect(true), WindowCardQuestions());
+        })) {
         const ReadResult again = m_read;
         showCard(again);
         ShowCardError(this, 0);
@@ -1047,7 +1027,8 @@ void Tf_syscard::B_ERASEClick()
 {
     if (m_read.cardType != m_kind || m_read.cardNo == 0)
         return;
-    if (AskAndChangeCard(this, m_kind, CardRight::Erase, [this] { return CancelStaffCard(m_read); })) {
+    if (AskAndChangeCard(this, m_kind, CardRight::Erase,
+                         [this] { return CancelStaffCard(m_read, WindowCardQuestions()); })) {
         ShowCardError(this, 0);
         clearReadCard();
         ED_HOLDER->clear();
@@ -1061,12 +1042,9 @@ void Tf_syscard::B_ERASEClick()
 bool Tf_syscard::event(QEvent* e)
 {
     switch (int(e->type())) {
-    case Msg::QueryCloseChild:
-        static_cast<WindowMessage*>(e)->result = 1;
-        return true;
     case Msg::SysCardPageActivated: { // the main window's setting kind, also in wParam
         const int kind = int(static_cast<WindowMessage*>(e)->wParam);
-        applyKind(IsSettingCardKind(kind) ? kind : IsSettingCardKind(SysCardType) ? SysCardType : m_kind);
+        applyKind(IsSettingCardKind(kind) ? kind : m_kind);
         return true;
     }
     case Msg::OpenCardForm: {
@@ -1078,11 +1056,8 @@ bool Tf_syscard::event(QEvent* e)
         m->result = IsSettingCardKind(card.cardType) ? 1 : 0;
         return true;
     }
-    case Msg::DataChanged:
-        dataChanged(int(static_cast<WindowMessage*>(e)->wParam));
-        return true;
     default:
-        return QWidget::event(e);
+        return CardFormBase::event(e);
     }
 }
 
@@ -1123,52 +1098,4 @@ void Tf_syscard::dataChanged(int code)
     default:
         break;
     }
-}
-
-void Tf_syscard::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::LanguageChange)
-        retranslateUi();
-    QWidget::changeEvent(e);
-}
-
-void Tf_syscard::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_F3:
-        close();
-        return;
-    case Qt::Key_F5:
-        if (B_ISSUE->isEnabled())
-            B_ISSUEClick();
-        return;
-    case Qt::Key_F6: // the read button is hidden; the key reads
-        B_READClick();
-        return;
-    case Qt::Key_F7:
-        if (B_MODIFY->isEnabled())
-            B_MODIFYClick();
-        return;
-    case Qt::Key_F8:
-        if (B_ERASE->isEnabled())
-            B_ERASEClick();
-        return;
-    case Qt::Key_F9:
-        return; // releases a magnetic card on another encoder model; nothing to do with this one
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        QWidget::keyPressEvent(e);
-    }
-}
-
-bool Tf_syscard::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::Resize)
-        for (QListWidget* l : {cl_lift, cl_liftzone})
-            if (watched == l->viewport())
-                layOutColumns(l);
-    return QWidget::eventFilter(watched, e);
 }

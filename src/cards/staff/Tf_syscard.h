@@ -1,10 +1,10 @@
 #pragma once
+#include "cards/CardFormBase.h"
 #include "cards/CardVocabulary.h"
 #include "cards/DeviceJob.h"
 #include "cards/staff/SettingIssue.h"
 
 #include <QSet>
-#include <QWidget>
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,13 +26,14 @@ class EraseTargetModel;
 
 // "设置卡": issues, shows, modifies and cancels the cards that program locks: system,
 // remote-control, parameter, clock, meeting, erase, stop, data and reference cards. The main
-// window says which kind (SysCardType, WM 0x8803); a card read on the encoder arrives as
+// window says which kind (on opening and in WM 0x8803); a card read on the encoder arrives as
 // WM_OPEN_CARD_FORM and switches the window to its kind.
-class Tf_syscard : public QWidget
+class Tf_syscard : public CardFormBase
 {
     Q_OBJECT
 public:
-    explicit Tf_syscard(QWidget* parent = nullptr);
+    // kind: the main window's setting-card kind (a parameter card when it is none).
+    explicit Tf_syscard(QWidget* parent = nullptr, int kind = CardType::Parameter);
 
     int kind() const { return m_kind; }
     // The kind's panel, title, tabs, dates and the quantity rules.
@@ -91,16 +92,16 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    void changeEvent(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    void retranslateUi() override;
+    void dataChanged(int code) override;
+    void B_ISSUEClick() override;
+    void B_MODIFYClick() override;
+    void B_ERASEClick() override;
 
 private:
     void buildPanels();
-    void retranslateUi();
     void updateButtons();
     void applyQuantityRules();
-    void dataChanged(int code);
     void fillFloorChoice();
     void fillLocks();
     void fillPassages();
@@ -114,14 +115,9 @@ private:
     void applyClockOption();
     QTreeWidget* activeParamList() const;
 
-    void B_ISSUEClick();
-    void B_READClick();
-    void B_MODIFYClick();
-    void B_ERASEClick();
-
     int m_kind = CardType::Parameter;
     ReadResult m_read;
-    SettingCardRow m_row;
+    CardRow m_row;
     QSet<qint64> m_lockTicks; // lock keys ticked, kept across reloads and floor filters
     bool m_locksFromCard = false;
 

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         card.cardNo = (uint8_t(key[0]) & 0x0F) << 16 | uint8_t(key[1]) << 8 | uint8_t(key[2]);
         card.cardType = CardType::Guest;
         if (op == QLatin1String("checkout")) {
-            result = CheckOutGuestCard(card).outcome;
+            result = CheckOutGuestCard(card, WindowCardQuestions()).outcome;
         } else {
             GuestIssueInput in = guestInput({{"0101", 1}}, end);
             in.modify = true;
@@ -88,7 +88,9 @@ int main(int argc, char** argv)
             const GuestBuild b = BuildGuestRecords(in, [](const QString&) { return true; });
             if (b.outcome != GuestBuild::Built)
                 return 5;
-            result = ModifyGuestCard(card, b.records.first(), QStringLiteral("张三"), QString()).outcome;
+            result = ModifyGuestCard(card, b.records.first(), QStringLiteral("张三"), QString(),
+                                     WindowCardQuestions())
+                         .outcome;
         }
     }
     out << "done " << result << '\n';

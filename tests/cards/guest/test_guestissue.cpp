@@ -417,8 +417,8 @@ private slots:
         in.exceptCardNo = card.cardNo;
         const GuestBuild b = BuildGuestRecords(in, [](const QString&) { return false; });
         QCOMPARE(b.outcome, GuestBuild::Built); // its own card is no other guest
-        const GuestChangeResult res =
-            ModifyGuestCard(card, b.records.first(), QStringLiteral("张三"), QString());
+        const GuestChangeResult res = ModifyGuestCard(card, b.records.first(), QStringLiteral("张三"),
+                                                      QString(), WindowCardQuestions());
         QCOMPARE(res.outcome, GuestChangeResult::Done);
         QCOMPARE(rig->scalar(QStringLiteral("SELECT COUNT(*) FROM CardInfo WHERE CARDNO=? AND ENDTIME=?"),
                              {card.cardNo, later}),
@@ -446,8 +446,10 @@ private slots:
         in.exceptCardNo = card.cardNo;
         const GuestBuild b = BuildGuestRecords(in, [](const QString&) { return true; });
         QCOMPARE(b.outcome, GuestBuild::Built);
-        QCOMPARE(ModifyGuestCard(card, b.records.first(), QStringLiteral("张三"), QString()).outcome,
-                 GuestChangeResult::Done);
+        QCOMPARE(
+            ModifyGuestCard(card, b.records.first(), QStringLiteral("张三"), QString(), WindowCardQuestions())
+                .outcome,
+            GuestChangeResult::Done);
         const QDateTime t = inStay.addSecs(600);
         QVERIFY(rig->opens(102, uids[0], t));
         QVERIFY(rig->opens(150, uids[0], t)); // the suite door
@@ -464,7 +466,7 @@ private slots:
     {
         const QList<uint32_t> uids = rig->issue(guestInput({{"0101", 1}}, end));
         const ReadResult card = rig->read(uids[0]);
-        const GuestChangeResult res = CheckOutGuestCard(card);
+        const GuestChangeResult res = CheckOutGuestCard(card, WindowCardQuestions());
         QCOMPARE(res.outcome, GuestChangeResult::Done);
         QCOMPARE(rig->status(card.cardNo), int(CardStatus::Erased));
         QCOMPARE(MYDATA->Scalar(QStringLiteral("SELECT ERASER FROM CardInfo WHERE CARDNO=?"), {card.cardNo})
@@ -496,9 +498,10 @@ private slots:
         // Marked lost at another station after it was read.
         QVERIFY(
             MYDATA->ExecSql(QStringLiteral("UPDATE CardInfo SET STATUS=4 WHERE CARDNO=?"), {card.cardNo}));
-        const GuestChangeResult res =
-            checkOut ? CheckOutGuestCard(card)
-                     : ModifyGuestCard(card, b.records.first(), QStringLiteral("李四"), QString());
+        const GuestChangeResult res = checkOut
+                                          ? CheckOutGuestCard(card, WindowCardQuestions())
+                                          : ModifyGuestCard(card, b.records.first(), QStringLiteral("李四"),
+                                                            QString(), WindowCardQuestions());
         QCOMPARE(res.outcome, GuestChangeResult::NotValid);
         QCOMPARE(res.message, QStringLiteral("此卡状态是遗失注销！"));
         QCOMPARE(rig->status(card.cardNo), int(CardStatus::Lost));
@@ -516,7 +519,7 @@ private slots:
         const ReadResult card = rig->read(uids[0]);
         rig->enc->failNextOperation(EncoderResult::WriteFailed);
         MsgBox::setNextAnswer(QMessageBox::Cancel);
-        QCOMPARE(CheckOutGuestCard(card).outcome, GuestChangeResult::EncoderFailed);
+        QCOMPARE(CheckOutGuestCard(card, WindowCardQuestions()).outcome, GuestChangeResult::EncoderFailed);
         QCOMPARE(rig->status(card.cardNo), int(CardStatus::Valid));
         QVERIFY(rig->opens(101, uids[0], inStay));
     }
@@ -539,9 +542,10 @@ private slots:
         const GuestBuild b = BuildGuestRecords(in, {});
         QVERIFY(TDeviceThread::claimPort(DevicePortText())); // another window's job
         MsgBox::clearShown();
-        const GuestChangeResult res =
-            checkOut ? CheckOutGuestCard(card)
-                     : ModifyGuestCard(card, b.records.first(), QStringLiteral("李四"), QString());
+        const GuestChangeResult res = checkOut
+                                          ? CheckOutGuestCard(card, WindowCardQuestions())
+                                          : ModifyGuestCard(card, b.records.first(), QStringLiteral("李四"),
+                                                            QString(), WindowCardQuestions());
         TDeviceThread::releasePort(DevicePortText());
         QCOMPARE(res.outcome, GuestChangeResult::EncoderFailed);
         QCOMPARE(MsgBox::shownTexts(), QStringList{TDeviceThread::busyText()});
@@ -549,7 +553,7 @@ private slots:
         QVERIFY(rig->opens(101, uids[0], inStay));
         QVERIFY(!rig->opens(101, uids[0], afterEnd));
         // Free again: the change runs.
-        QCOMPARE(CheckOutGuestCard(card).outcome, GuestChangeResult::Done);
+        QCOMPARE(CheckOutGuestCard(card, WindowCardQuestions()).outcome, GuestChangeResult::Done);
     }
 
     void familyCardOpensEveryLock()

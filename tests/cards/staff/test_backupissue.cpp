@@ -303,7 +303,7 @@ private slots:
         in.endDate = now.date().addDays(10);
         in.breakfast = 4;
         in.doors << AccessItem{7, 0, 64, false, "二楼通道"};
-        QCOMPARE(ModifyBackupCard(read, in).outcome, StaffChangeResult::Done);
+        QCOMPARE(ModifyBackupCard(read, in, WindowCardQuestions()).outcome, StaffChangeResult::Done);
         QCOMPARE(rig->scalar("SELECT COUNT(*) FROM CardInfo WHERE CARDNO=? AND HOLDER=? AND BREAKFAST=4",
                              {cardNo, in.holder}),
                  1);
@@ -320,14 +320,17 @@ private slots:
         QCOMPARE(at(101, uid, now.addDays(11)).reason, R::AfterEnd);
 
         // Another room, or two: refused, nothing changes.
-        QCOMPARE(ModifyBackupCard(read, input({"0301"})).message, QString("修改卡不能更改房号！"));
-        QCOMPARE(ModifyBackupCard(read, input({"0101", "0301"})).message, QString("选择的参数太多！"));
+        QCOMPARE(ModifyBackupCard(read, input({"0301"}), WindowCardQuestions()).message,
+                 QString("修改卡不能更改房号！"));
+        QCOMPARE(ModifyBackupCard(read, input({"0101", "0301"}), WindowCardQuestions()).message,
+                 QString("选择的参数太多！"));
         QCOMPARE(
             rig->scalar("SELECT COUNT(*) FROM CardInfo WHERE CARDNO=? AND HOLDER=?", {cardNo, in.holder}), 1);
         // No longer valid since it was read: the row and the card stay as they are.
         QVERIFY(MYDATA->ExecSql("UPDATE CardInfo SET STATUS=4 WHERE CARDNO=?", {cardNo}));
-        QCOMPARE(ModifyBackupCard(read, input({"0101"})).outcome, StaffChangeResult::NotValid);
-        QCOMPARE(CancelBackupCard(read).outcome, StaffChangeResult::NotValid);
+        QCOMPARE(ModifyBackupCard(read, input({"0101"}), WindowCardQuestions()).outcome,
+                 StaffChangeResult::NotValid);
+        QCOMPARE(CancelBackupCard(read, WindowCardQuestions()).outcome, StaffChangeResult::NotValid);
         QCOMPARE(rig->status(cardNo), int(CardStatus::Lost));
     }
 
@@ -339,7 +342,7 @@ private slots:
         QVERIFY(MYDATA->ExecSql("UPDATE CardInfo SET FLAG=1,GROUPNO=5 WHERE CARDNO=?", {lead}));
         QVERIFY(MYDATA->ExecSql("UPDATE CardInfo SET FLAG=2,GROUPNO=5 WHERE CARDNO=?", {member}));
         const ReadResult read = rig->readStaff(cards[0], CardType::Backup);
-        QCOMPARE(CancelBackupCard(read).outcome, StaffChangeResult::Done);
+        QCOMPARE(CancelBackupCard(read, WindowCardQuestions()).outcome, StaffChangeResult::Done);
         QCOMPARE(rig->status(lead), int(CardStatus::Erased));
         QCOMPARE(rig->status(member), int(CardStatus::CheckedOut));
         QCOMPARE(rig->readStaff(cards[0], CardType::Backup).cardNo, 0); // the card is blank

@@ -1,6 +1,7 @@
 #include "StaffFixture.h"
 #include "cards/staff/Tf_backupcard.h"
 #include "common/DisplayText.h"
+#include "app/ChildWindows.h"
 #include "common/Messages.h"
 
 #include <QComboBox>

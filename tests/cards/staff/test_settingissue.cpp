@@ -475,8 +475,8 @@ private slots:
         const uint32_t uid = issue(in).value(0);
         QVERIFY(uid);
         const int cardNo = rig->cardNoOf(uid);
-        SettingCardRow row;
-        QVERIFY(LoadSettingCard(cardNo, &row));
+        CardRow row;
+        QVERIFY(LoadCardRow(cardNo, &row, CardRow::WithLists));
         QCOMPARE(row.start, in.meetingStart);
         QCOMPARE(row.end, in.meetingEnd);
         QCOMPARE(row.liftFloors, QList<int>{3});
@@ -484,9 +484,10 @@ private slots:
         // Modify replaces the lift floors and times.
         in.liftFloors = {AccessItem{2, 0, 2, false, "二楼"}};
         in.meetingEnd = in.meetingEnd.addDays(1);
-        const StaffChangeResult res = ModifySettingCard(rig->readStaff(uid, CardType::Meeting), in);
+        const StaffChangeResult res =
+            ModifySettingCard(rig->readStaff(uid, CardType::Meeting), in, WindowCardQuestions());
         QCOMPARE(res.outcome, StaffChangeResult::Done);
-        QVERIFY(LoadSettingCard(cardNo, &row));
+        QVERIFY(LoadCardRow(cardNo, &row, CardRow::WithLists));
         QCOMPARE(row.liftFloors, QList<int>{2});
         QCOMPARE(row.end, in.meetingEnd);
         QTRY_VERIFY(rig->main.changes(Msg::StaffCardChanged).contains(cardNo));
@@ -513,7 +514,8 @@ private slots:
         QVERIFY(uid);
         QCOMPARE(rig->status(620), 9);
         in.targets = {621};
-        const StaffChangeResult res = ModifySettingCard(rig->readStaff(uid, CardType::Erase), in);
+        const StaffChangeResult res =
+            ModifySettingCard(rig->readStaff(uid, CardType::Erase), in, WindowCardQuestions());
         QCOMPARE(res.outcome, StaffChangeResult::Done);
         QTEST(rig->status(621), "status");
         QTEST(rig->scalar("SELECT ZXSTATUS FROM CardInfo WHERE CARDNO=621"), "zx");
@@ -550,14 +552,14 @@ private slots:
         const ReadResult read = rig->readStaff(uid, CardType::Stop);
         SettingInput in = input(CardType::Stop);
         in.holder = QStringLiteral("O'B; DROP TABLE x");
-        QCOMPARE(ModifySettingCard(read, in).outcome, StaffChangeResult::Done);
+        QCOMPARE(ModifySettingCard(read, in, WindowCardQuestions()).outcome, StaffChangeResult::Done);
         QCOMPARE(rig->scalar("SELECT COUNT(*) FROM CardInfo WHERE HOLDER=?", {in.holder}), 1);
         // Erased elsewhere since it was read: neither row nor card change.
         QVERIFY(MYDATA->ExecSql("UPDATE CardInfo SET STATUS=3 WHERE CARDNO=?", {cardNo}));
-        const StaffChangeResult stale = ModifySettingCard(read, input(CardType::Stop));
+        const StaffChangeResult stale = ModifySettingCard(read, input(CardType::Stop), WindowCardQuestions());
         QCOMPARE(stale.outcome, StaffChangeResult::NotValid);
         QVERIFY(MYDATA->ExecSql("UPDATE CardInfo SET STATUS=1 WHERE CARDNO=?", {cardNo}));
-        QCOMPARE(CancelStaffCard(read).outcome, StaffChangeResult::Done);
+        QCOMPARE(CancelStaffCard(read, WindowCardQuestions()).outcome, StaffChangeResult::Done);
         QCOMPARE(rig->status(cardNo), int(CardStatus::Erased));
     }
 

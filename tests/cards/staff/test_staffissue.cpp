@@ -437,7 +437,8 @@ private slots:
         in.holder = QStringLiteral("O'Brien \"Bob\"");
         in.doors << AccessItem{6, 1, 1, true, "大堂门"};
         in.end = QDateTime(now.date().addMonths(6), QTime(18, 0));
-        const StaffChangeResult res = ModifyStaffCard(rig->readStaff(uid, CardType::Staff), in);
+        const StaffChangeResult res =
+            ModifyStaffCard(rig->readStaff(uid, CardType::Staff), in, WindowCardQuestions());
         QVERIFY2(res.outcome == StaffChangeResult::Done, qPrintable(res.message));
         QCOMPARE(MYDATA->Scalar("SELECT HOLDER FROM CardInfo WHERE CARDNO=?", {cardNo}).toString(),
                  in.holder);
@@ -489,7 +490,7 @@ private slots:
             in.departments = {StaffDepartment{2, "002", "客房部", 1}};
         else
             QVERIFY(MYDATA->ExecSql("UPDATE CardInfo SET STATUS=4 WHERE CARDNO=?", {cardNo}));
-        const StaffChangeResult res = ModifyStaffCard(rig->readStaff(uid, kind), in);
+        const StaffChangeResult res = ModifyStaffCard(rig->readStaff(uid, kind), in, WindowCardQuestions());
         QVERIFY(res.outcome != StaffChangeResult::Done);
         QTEST(res.message, "text");
         QCOMPARE(MYDATA->Scalar("SELECT HOLDER FROM CardInfo WHERE CARDNO=?", {cardNo}).toString(),
@@ -502,12 +503,14 @@ private slots:
         const uint32_t uid = rig->issueStaff(input(CardType::Floor)).value(0);
         QVERIFY(uid);
         const int cardNo = rig->cardNoOf(uid);
-        const StaffChangeResult res = CancelStaffCard(rig->readStaff(uid, CardType::Floor));
+        const StaffChangeResult res =
+            CancelStaffCard(rig->readStaff(uid, CardType::Floor), WindowCardQuestions());
         QVERIFY2(res.outcome == StaffChangeResult::Done, qPrintable(res.message));
         QCOMPARE(rig->status(cardNo), int(CardStatus::Erased));
         QVERIFY(contentOf(uid).isEmpty());
         // A second cancel of the same (now erased) row stops at the row.
-        const StaffChangeResult again = CancelStaffCard(rig->readStaff(uid, CardType::Floor));
+        const StaffChangeResult again =
+            CancelStaffCard(rig->readStaff(uid, CardType::Floor), WindowCardQuestions());
         QVERIFY(again.outcome != StaffChangeResult::Done);
     }
 

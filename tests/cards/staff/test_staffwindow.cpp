@@ -1,6 +1,5 @@
 #include "StaffFixture.h"
 #include "cards/staff/Tf_managecard.h"
-#include "common/MainState.h"
 #include "common/Messages.h"
 
 #include <QComboBox>
@@ -75,7 +74,6 @@ private slots:
         QString error;
         QVERIFY2(rig->setUpStaff(&error), qPrintable(error));
         ParkFlag = 0;
-        StaffCardType = CardType::Floor;
     }
     void cleanup()
     {
@@ -85,7 +83,7 @@ private slots:
 
     void defaultsAndPanelsPerKind()
     {
-        Tf_managecard w;
+        Tf_managecard w(nullptr, CardType::Floor);
         w.show();
         QCOMPARE(w.kind(), int(CardType::Floor));
         QCOMPARE(w.endDate()->date(), QDate(2027, 5, 1));
@@ -103,7 +101,6 @@ private slots:
                                                  {CardType::Department, w.departmentList()}};
         for (const auto& [kind, widget] : panels) {
             w.quantity()->setCurrentIndex(5); // "连续发卡"
-            StaffCardType = kind;
             send(&w, Msg::StaffPageActivated, kind);
             QVERIFY2(widget->isVisible(), qPrintable(CardTypeName(kind)));
             QCOMPARE(w.quantity()->currentIndex(), 0); // back to 1 on every kind change
@@ -131,8 +128,7 @@ private slots:
     void emptyListSaysWhereEntriesComeFrom()
     {
         QVERIFY(MYDATA->ExecSql("DELETE FROM Room WHERE LOCKKIND=2"));
-        StaffCardType = CardType::Staff;
-        Tf_managecard w;
+        Tf_managecard w(nullptr, CardType::Staff);
         w.show();
         QVERIFY(!w.officeList()->isVisible());
         QVERIFY(w.officeNote()->isVisible());
@@ -149,7 +145,7 @@ private slots:
     void endDateOnLeapDay()
     {
         Clock::setNow(QDateTime(QDate(2028, 2, 29), QTime(9, 0)));
-        Tf_managecard w;
+        Tf_managecard w(nullptr, CardType::Floor);
         QCOMPARE(w.endDate()->date(), QDate(2029, 2, 28));
     }
 
@@ -176,7 +172,7 @@ private slots:
         QVERIFY(MYDATA->ExecSql("INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,HOLDER) VALUES (77,5,?,'x')",
                                 {status}));
         CardRights[CardType::Floor] = rights;
-        Tf_managecard w;
+        Tf_managecard w(nullptr, CardType::Floor);
         if (withCard) {
             ReadResult r;
             r.cardType = CardType::Floor;
@@ -203,7 +199,7 @@ private slots:
             "ENDTIME) VALUES (1,4,1,'甲','X1','Admin',?,?,?),(2,8,1,'乙','X2','Admin',?,?,?)",
             {now, now, now.addYears(1), now, now, QDateTime(QDate(2026, 12, 31), QTime(18, 30))}));
         QVERIFY(MYDATA->ExecSql("INSERT INTO CardLock (CARDNO,LOCKID) VALUES (2,205)"));
-        Tf_managecard w;
+        Tf_managecard w(nullptr, CardType::Floor);
         w.show();
         setAllUnticked(w.doorList());
         ReadResult master;
@@ -242,7 +238,7 @@ private slots:
     {
         QVERIFY(MYDATA->ExecSql("INSERT INTO CommonDoorZone (CODE,NAME) VALUES ('01','员工通道')"));
         QVERIFY(MYDATA->ExecSql("INSERT INTO CommonDoorZoneDoor (CODE,DOORID) VALUES ('01',5),('01',7)"));
-        Tf_managecard w;
+        Tf_managecard w(nullptr, CardType::Floor);
         w.show();
         QCOMPARE(ticked(w.doorList()), QStringList{"大堂门"}); // its default
         QVERIFY(w.doorZoneList()->isVisible());
@@ -271,7 +267,7 @@ private slots:
 
     void issueFromTheWindowOpensTheFloor()
     {
-        Tf_managecard w;
+        Tf_managecard w(nullptr, CardType::Floor);
         w.show();
         w.holderEdit()->setText(QStringLiteral("李四"));
         tick(w.floorList(), QStringLiteral("二楼"));
@@ -314,8 +310,7 @@ private slots:
         QFETCH(QDateTime, at);
         QFETCH(bool, open);
         Clock::setNow(QDateTime(QDate(2026, 5, 1), QTime(3, 5, 40)));
-        StaffCardType = kind;
-        Tf_managecard w;
+        Tf_managecard w(nullptr, kind);
         w.show();
         w.holderEdit()->setText(QStringLiteral("李四"));
         tick(w.floorList(), QStringLiteral("二楼"));
@@ -354,7 +349,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, right);
         QFETCH(QString, text);
-        Tf_managecard w;
+        Tf_managecard w(nullptr, CardType::Floor);
         w.show();
         w.holderEdit()->setText(QStringLiteral("李四"));
         tick(w.floorList(), QStringLiteral("二楼"));
@@ -396,7 +391,7 @@ private slots:
             "(5,'005','保安部')"));
         QVERIFY(MYDATA->ExecSql("INSERT INTO CommonDoorZone (CODE,NAME) VALUES ('01','员工通道')"));
         QVERIFY(MYDATA->ExecSql("INSERT INTO LiftZone (CODE,NAME) VALUES ('01','员工电梯')"));
-        Tf_managecard w;
+        Tf_managecard w(nullptr, CardType::Floor);
         w.resize(1280, 1024);
         w.holderEdit()->setText(QStringLiteral("李四"));
         w.idNoEdit()->setText(QStringLiteral("E0012"));

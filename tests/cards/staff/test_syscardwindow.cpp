@@ -1,7 +1,6 @@
 #include "StaffFixture.h"
 #include "cards/staff/EraseTargetModel.h"
 #include "cards/staff/Tf_syscard.h"
-#include "common/MainState.h"
 #include "common/Messages.h"
 
 #include <QCheckBox>
@@ -83,7 +82,6 @@ private slots:
         QVERIFY(MYDATA->ExecSql(
             "INSERT INTO Lift (LIFTID,CODE,NAME,LIFTTYPE,StartPort) VALUES (3,'L1','一号梯',0,32)"));
         ParkFlag = 0;
-        SysCardType = CardType::Parameter;
     }
     void cleanup()
     {
