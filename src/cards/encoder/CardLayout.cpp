@@ -377,6 +377,25 @@ QDateTime fromCardTime(uint32_t seconds)
     return seconds == 0 ? QDateTime() : cardEpoch().addSecs(seconds);
 }
 
+uint32_t settingSequence(const CardContent& c)
+{
+    return u32(c.blockA, SequenceBlockA);
+}
+
+bool isNumberedSetting(int cardType)
+{
+    switch (cardType) {
+    case 1:
+    case 2:
+    case 3:
+    case 11:
+    case 13:
+    case 16:
+        return true;
+    }
+    return false;
+}
+
 uint8_t checkByte(const QByteArray& record)
 {
     uint8_t x = 0x5C;
