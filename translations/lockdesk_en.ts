@@ -998,6 +998,10 @@ Create a new database?</translation>
         <translation>The installation secret of the card parameters (LockPara.CARDSECRET) is missing or damaged: no card can be read or written. Restore the database from a backup, or contact your supplier.</translation>
     </message>
     <message>
+        <source>卡片参数中的初始密码 (LockPara.KEYSTR) 为空或不是12位十六进制数，无法读写卡片。请从备份恢复数据库，或联系供应商。</source>
+        <translation>The key of the card parameters (LockPara.KEYSTR) is empty or not 12 hex digits: no card can be read or written. Restore the database from a backup, or contact your supplier.</translation>
+    </message>
+    <message>
         <source>正在生成系统参数，请稍侯...</source>
         <translation>Creating the system parameters, please wait...</translation>
     </message>
@@ -1750,6 +1754,22 @@ Qt's own options work as well, for example -platform offscreen.
         <translation>Authenticated cards only</translation>
     </message>
     <message>
+        <source>旧版卡停用日期</source>
+        <translation>Older cards end on</translation>
+    </message>
+    <message>
+        <source>从这一天起，门锁和本系统不再认不带验证码的旧版卡（“只认带验证码的卡”随之打开）。</source>
+        <translation>From this day on, the locks and this program no longer take cards of the older version without a code (“Authenticated cards only” turns on).</translation>
+    </message>
+    <message>
+        <source>旧密钥有效天数</source>
+        <translation>Days the previous key counts</translation>
+    </message>
+    <message>
+        <source>更换密码或密钥后，用旧密码写的卡还能使用的天数。</source>
+        <translation>How many days cards written under the previous key keep working after the key or secret was replaced.</translation>
+    </message>
+    <message>
         <source>门锁只开带验证码的卡（本版本写的卡）；旧卡改卡或重新发卡后即带验证码。</source>
         <translation>Locks open only for cards with an authentication code (cards written by this version); older cards get one when they are modified or issued again.</translation>
     </message>
@@ -1792,6 +1812,14 @@ Qt's own options work as well, for example -platform offscreen.
     <message>
         <source>旧密钥已于 %1 停用。</source>
         <translation>The previous key ended on %1.</translation>
+    </message>
+    <message>
+        <source>不带验证码的旧版卡可用到 %1，之后须重新发卡；尚有 %2 张有效卡写于升级之前。</source>
+        <translation>Cards of the older version (without a code) work until %1 and must be issued again before that; %2 valid cards were written before the upgrade.</translation>
+    </message>
+    <message>
+        <source>不带验证码的旧版卡已于 %1 停用。</source>
+        <translation>Cards of the older version (without a code) ended on %1.</translation>
     </message>
 </context>
 <context>

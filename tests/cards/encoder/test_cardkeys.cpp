@@ -90,23 +90,8 @@ MifareCard issued(uint32_t uid, const CardConfig& cfg = installation(),
 // itself in the key sectors.
 MifareCard legacy(uint32_t uid, const Encoder::IssueArgs& a = guest101())
 {
-    const CardConfig cfg = installation();
-    MifareCard c = issued(uid, cfg, a);
-    const int sectors[] = {cfg.section1, cfg.section2, cfg.section3};
-    QByteArray r;
-    for (int s : sectors)
-        for (int b = 0; b < 3; ++b)
-            r += c.rawBlock(MifareCard::firstBlock(s) + b);
-    r[3] = char(CardLayout::LegacyVersion);
-    for (int o : CardLayout::MacOffsets)
-        r[o] = 0;
-    r[CardLayout::CheckOffset] = char(CardLayout::checkByte(r));
-    for (int i = 0; i < 9; ++i)
-        c.setRawBlock(MifareCard::firstBlock(sectors[i / 3]) + i % 3, r.mid(16 * i, 16));
-    for (int s : sectors)
-        c.setRawBlock(
-            MifareCard::trailerBlock(s),
-            MifareCard::makeTrailer(cfg.key, MifareCard::transportAccess(), MifareCard::factoryKey()));
+    MifareCard c = issued(uid, installation(), a);
+    Fx::toFirstLayout(&c, installation());
     return c;
 }
 
