@@ -873,6 +873,14 @@ Create a new database?</translation>
         <source> 请更换电池</source>
         <translation> Please replace the battery</translation>
     </message>
+    <message>
+        <source>已验证</source>
+        <translation>Verified</translation>
+    </message>
+    <message>
+        <source>未验证（操作员确认保存）</source>
+        <translation>Not verified (stored on the operator's word)</translation>
+    </message>
 </context>
 <context>
     <name>Login</name>
@@ -1102,6 +1110,18 @@ Qt's own options work as well, for example -platform offscreen.
     <message>
         <source>正在更新开门数据...</source>
         <translation>Updating the opening records...</translation>
+    </message>
+    <message>
+        <source>数据卡上的开门记录没有门锁的验证码（旧版门锁或旧版数据卡写的，或被改动过）。</source>
+        <translation>The opening records on the data card carry no code of a lock (written by an older lock or data card, or altered).</translation>
+    </message>
+    <message>
+        <source>数据卡上的开门记录验证码不符：记录被改动过，或不是本系统的门锁写的。</source>
+        <translation>The code of the opening records on the data card does not match: the records were altered, or not written by a lock of this system.</translation>
+    </message>
+    <message>
+        <source>仍要保存为未验证的记录吗？</source>
+        <translation>Store them as unverified records anyway?</translation>
     </message>
 </context>
 <context>
@@ -5446,6 +5466,10 @@ Open the file now?</translation>
     <message>
         <source>原始信息</source>
         <translation>Raw information</translation>
+    </message>
+    <message>
+        <source>记录验证</source>
+        <translation>Records verified</translation>
     </message>
     <message>
         <source>开门时间从</source>

@@ -391,7 +391,8 @@ QList<Table> catalogue()
                 {"VERSTR", 'T', 15, 0},
                 {"INFOSTR", 'T', 64, 0},
                 {"VALID", 'S', 0, 0},
-                {"READID", 'I', 0, 116}},
+                {"READID", 'I', 0, 116},
+                {"SEALED", 'S', 0, 119}},
                0,
                {QStringLiteral("CONSTRAINT UQ_RecordMain_READNO UNIQUE (READNO)")},
                {"IX_RecordMain_TIME (READTIME)", "116:IX_RecordMain_LOCKNO (LOCKNO)",
@@ -769,8 +770,10 @@ QStringList Schema::LadderStep(bool pg, int below)
         // days a replaced key or secret keeps counting, and the end of the previous key. The
         // changeover and the previous key's end of an upgraded database are set right after
         // the ladder (EnsureDefaultRows), from the moment of the upgrade.
-        return {addColumn(pg, "LockPara", "LEGACYEND"), addColumn(pg, "LockPara", "OLDKEYDAYS"),
-                addColumn(pg, "LockPara", "OLDKEYSTREND"),
+        // ... and whether a lock's read came sealed by a lock of the installation (1), was
+        // stored unsealed on the operator's word (0) or predates the seal (NULL).
+        return {addColumn(pg, "RecordMain", "SEALED"), addColumn(pg, "LockPara", "LEGACYEND"),
+                addColumn(pg, "LockPara", "OLDKEYDAYS"), addColumn(pg, "LockPara", "OLDKEYSTREND"),
                 QStringLiteral("UPDATE LockPara SET OLDKEYDAYS=30")};
     case 115:
         return {addColumn(pg, "SysPara", "ThirdFlag"), addColumn(pg, "SysPara", "ThirdSector"),

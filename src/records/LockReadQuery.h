@@ -21,6 +21,10 @@ struct LockPanel
     bool found = false;
     QString lockNo, kind, version, voltage, clock, charge, floor, department, info;
     bool clockRed = false, powerRed = false, floorRed = false, departmentRed = false;
+    // Whether the read came sealed by a lock of the installation (RecordMain.SEALED): red
+    // for a read stored unverified on the operator's word; empty when not known.
+    QString sealed;
+    bool sealedRed = false;
 };
 bool loadLockPanel(int readNo, LockPanel* panel);
 // The texts from a RecordMain row and the names of its floor and department.

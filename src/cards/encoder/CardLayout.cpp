@@ -238,6 +238,15 @@ QList<QByteArray> CardConfig::lockKeys() const
     return keys;
 }
 
+QList<QByteArray> CardConfig::logKeys() const
+{
+    QList<QByteArray> keys{CardKeys::logKey(root())};
+    const QByteArray previous = usablePreviousRoot();
+    if (!previous.isEmpty() && previous != root())
+        keys << CardKeys::logKey(previous);
+    return keys;
+}
+
 QByteArray CardConfig::root() const
 {
     return secret.size() == CardKeys::SecretSize ? secret : key;

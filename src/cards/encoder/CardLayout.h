@@ -48,6 +48,8 @@ struct CardConfig
     // The lock keys a card record of this installation may be authenticated with: that of
     // the key, then that of the previous key.
     QList<QByteArray> lockKeys() const;
+    // The lock-log keys, the same way: of the root, then of the previous root.
+    QList<QByteArray> logKeys() const;
     // What the current keys of authenticated cards are derived from: the secret, or the key.
     QByteArray root() const;
     // The previous root, when it may still be used (not empty, not a public key).

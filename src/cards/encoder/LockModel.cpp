@@ -1,4 +1,5 @@
 #include "cards/encoder/LockModel.h"
+#include "cards/encoder/CardKeys.h"
 #include "cards/encoder/CardRecords.h"
 
 #include <QJsonArray>
@@ -844,8 +845,12 @@ uint32_t LockModel::collect(MifareCard* card, const QDateTime& now)
     if (!c.authentic)
         return NotAuthentic;
     const Handover h = handOver(now, (c.bedByte >> 4) == 1);
-    if (!CardRecords::writeDataCard(card, m_cfg.card.section1, h.info, h.records))
+    // The log goes out sealed with the lock-log key, under the next value of the lock's
+    // running counter: the program can tell a log from this lock from one written elsewhere.
+    if (!CardRecords::writeDataCard(card, m_cfg.card.section1, h.info, h.records,
+                                    CardKeys::logKey(m_cfg.card.root()), m_logCounter + 1))
         return WriteFailed;
+    ++m_logCounter;
     markCollected(h);
     return Success;
 }
@@ -913,6 +918,7 @@ QJsonObject LockModel::saveState() const
                        {"seen", seen},
                        {"log", log},
                        {"collected", m_collected},
+                       {"logCounter", double(m_logCounter)},
                        {"deadlocked", m_deadlocked},
                        {"normallyOpen", m_normallyOpen},
                        {"battery", m_batteryTenths},
@@ -943,6 +949,7 @@ void LockModel::loadState(const QJsonObject& o)
             m_log << a;
     }
     m_collected = qBound(0, o.value("collected").toInt(), int(m_log.size()));
+    m_logCounter = uint32_t(qBound(0.0, o.value("logCounter").toDouble(), double(UINT32_MAX)));
     const QJsonObject set = o.value("settings").toObject();
     m_set = Settings();
     m_codes.clear();

@@ -244,7 +244,8 @@ private:
     LockConfig m_cfg;
     QMap<QString, uint16_t> m_seen; // "family:zone:slot" -> highest erase number
     QList<Attempt> m_log;
-    int m_collected = 0; // logged entries already handed to a data card
+    int m_collected = 0;       // logged entries already handed to a data card
+    uint32_t m_logCounter = 0; // logs handed to data cards, sealed into each
     bool m_deadlocked = false;
     bool m_normallyOpen = false;
     int m_batteryTenths = 60;

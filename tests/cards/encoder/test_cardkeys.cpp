@@ -173,6 +173,8 @@ private slots:
     void keysOnTheAir();
     void collection_data();
     void collection();
+    void logSeal_data();
+    void logSeal();
     void noDowngrade();
     void staleClockCards_data();
     void staleClockCards();
@@ -537,6 +539,60 @@ void TestCardKeys::collection()
     const uint32_t read =
         CardRecords::readDataCard(CardRecords::imageReader(genuine), lc.card.section1, nullptr, &records);
     QCOMPARE(read == 0 && !records.isEmpty(), result != 0);
+}
+
+// The lock seals the log it hands to a data card with the lock-log key, over the lock, the
+// records and its running counter; the program tells a sealed log from an altered or unsealed
+// one, and from one sealed in another installation.
+void TestCardKeys::logSeal_data()
+{
+    QTest::addColumn<int>("byte");          // of the image's information block or records to change; -1 none
+    QTest::addColumn<bool>("unseal");       // the seal zeroed, as an older lock leaves it
+    QTest::addColumn<QByteArray>("keysOf"); // the root the program checks with
+    QTest::addColumn<int>("seal");
+    using S = CardRecords::LogSeal;
+    QTest::newRow("genuine") << -1 << false << kSecret << int(S::Verified);
+    QTest::newRow("a record's card number altered") << 0 << false << kSecret << int(S::Altered);
+    QTest::newRow("the lock id altered") << 1000 + 10 << false << kSecret << int(S::Altered);
+    QTest::newRow("the running counter altered") << 1000 + 18 << false << kSecret << int(S::Altered);
+    QTest::newRow("seal removed") << -1 << true << kSecret << int(S::Unsealed);
+    QTest::newRow("another installation")
+        << -1 << false << QByteArray(CardKeys::SecretSize, char(0x42)) << int(S::Altered);
+}
+
+void TestCardKeys::logSeal()
+{
+    QFETCH(int, byte);
+    QFETCH(bool, unseal);
+    QFETCH(QByteArray, keysOf);
+    QFETCH(int, seal);
+    LockConfig lc = lockConfig(101);
+    lc.cardCodes.insert(15, 0x0F0F);
+    LockModel room(lc);
+    QVERIFY(present(room, issued(kUid)).open);
+    MifareCard data = issued(kOther, installation(), Fx::card(15, 1, 0x0F0F, QDateTime(), QDateTime()));
+    QCOMPARE(room.collect(&data, kAt), 0u);
+    QByteArray info;
+    QList<QByteArray> records;
+    QCOMPARE(CardRecords::readDataCard(CardRecords::imageReader(data), lc.card.section1, &info, &records),
+             0u);
+    QCOMPARE(CardLayout::u32(info, CardRecords::LogCounterOffset), 1u);
+    if (byte >= 1000)
+        info[byte - 1000] = char(uint8_t(info[byte - 1000]) ^ 0x01);
+    else if (byte >= 0)
+        records[0][byte] = char(uint8_t(records[0][byte]) ^ 0x01);
+    if (unseal)
+        info.replace(CardRecords::LogSealOffset, CardKeys::LogMacSize,
+                     QByteArray(CardKeys::LogMacSize, '\0'));
+    CardConfig checker = installation(keysOf);
+    QCOMPARE(int(CardRecords::checkLogSeal(info, records, checker.logKeys())), seal);
+    // The next collection carries the next counter value.
+    QVERIFY(present(room, issued(kUid)).open);
+    MifareCard again = issued(0x0C0C0C0C, installation(), Fx::card(15, 1, 0x0F0F, QDateTime(), QDateTime()));
+    QCOMPARE(room.collect(&again, kAt), 0u);
+    QCOMPARE(CardRecords::readDataCard(CardRecords::imageReader(again), lc.card.section1, &info, &records),
+             0u);
+    QCOMPARE(CardLayout::u32(info, CardRecords::LogCounterOffset), 2u);
 }
 
 // A lock that has applied a system card with a verified code takes no card without one
