@@ -513,6 +513,9 @@ int cmdShow(Tool& t, uint32_t uid)
         out << "Serial:         " << c.serial
             << ((c.bedByte >> 4) == 1 ? ", reads all records" : ", reads new records") << Qt::endl;
     } else if (isSettingType(type)) {
+        if (CardLayout::isNumberedSetting(type))
+            out << "Sequence:       " << CardLayout::settingSequence(c)
+                << (CardLayout::settingSequence(c) == 0 ? " (none)" : "") << Qt::endl;
         showSetting(t, c, type);
     } else {
         out << "Holder slot:    " << c.slot() << ((c.bedByte & 0x80) ? " (bit 7 set)" : "") << Qt::endl;
@@ -869,6 +872,13 @@ int cmdState(Tool& t, const QCommandLineParser& p)
     out << "Remotes:        " << (remotes.isEmpty() ? QStringLiteral("-") : remotes.join(", ")) << Qt::endl;
     out << "Times:          open time " << rangeText(s.openTime) << ", auto-open time "
         << rangeText(s.autoOpenTime) << Qt::endl;
+    QStringList sequences;
+    for (auto it = s.sequences.begin(); it != s.sequences.end(); ++it)
+        sequences << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+    out << "Setting cards:  "
+        << (sequences.isEmpty() ? QStringLiteral("-")
+                                : QStringLiteral("highest applied by kind ") + sequences.join(", "))
+        << Qt::endl;
     out << "Log:            " << lock.log().size() << " entries" << Qt::endl;
     return 0;
 }

@@ -873,6 +873,14 @@ Create a new database?</translation>
         <source> 请更换电池</source>
         <translation> Please replace the battery</translation>
     </message>
+    <message>
+        <source>已验证</source>
+        <translation>Verified</translation>
+    </message>
+    <message>
+        <source>未验证（操作员确认保存）</source>
+        <translation>Not verified (stored on the operator's word)</translation>
+    </message>
 </context>
 <context>
     <name>Login</name>
@@ -1013,6 +1021,10 @@ Create a new database?</translation>
         <source>Default Administrator</source>
         <translation>Default Administrator</translation>
     </message>
+    <message>
+        <source>卡片参数中的初始密码 (LockPara.KEYSTR) 为空或不是12位十六进制数，无法读写卡片。请从备份恢复数据库，或联系供应商。</source>
+        <translation>The key of the card parameters (LockPara.KEYSTR) is empty or not 12 hex digits: no card can be read or written. Restore the database from a backup, or contact your supplier.</translation>
+    </message>
 </context>
 <context>
     <name>PgSetup</name>
@@ -1102,6 +1114,18 @@ Qt's own options work as well, for example -platform offscreen.
     <message>
         <source>正在更新开门数据...</source>
         <translation>Updating the opening records...</translation>
+    </message>
+    <message>
+        <source>数据卡上的开门记录没有门锁的验证码（旧版门锁或旧版数据卡写的，或被改动过）。</source>
+        <translation>The opening records on the data card carry no code of a lock (written by an older lock or data card, or altered).</translation>
+    </message>
+    <message>
+        <source>数据卡上的开门记录验证码不符：记录被改动过，或不是本系统的门锁写的。</source>
+        <translation>The code of the opening records on the data card does not match: the records were altered, or not written by a lock of this system.</translation>
+    </message>
+    <message>
+        <source>仍要保存为未验证的记录吗？</source>
+        <translation>Store them as unverified records anyway?</translation>
     </message>
 </context>
 <context>
@@ -1804,6 +1828,30 @@ Qt's own options work as well, for example -platform offscreen.
     <message>
         <source>旧密钥已于 %1 停用。</source>
         <translation>The previous key ended on %1.</translation>
+    </message>
+    <message>
+        <source>旧版卡停用日期</source>
+        <translation>Older cards end on</translation>
+    </message>
+    <message>
+        <source>从这一天起，门锁和本系统不再认不带验证码的旧版卡（“只认带验证码的卡”随之打开）。</source>
+        <translation>From this day on, the locks and this program no longer take cards of the older version without a code (“Authenticated cards only” turns on).</translation>
+    </message>
+    <message>
+        <source>旧密钥有效天数</source>
+        <translation>Days the previous key counts</translation>
+    </message>
+    <message>
+        <source>更换密码或密钥后，用旧密码写的卡还能使用的天数。</source>
+        <translation>How many days cards written under the previous key keep working after the key or secret was replaced.</translation>
+    </message>
+    <message>
+        <source>不带验证码的旧版卡可用到 %1，之后须重新发卡；尚有 %2 张有效卡写于升级之前。</source>
+        <translation>Cards of the older version (without a code) work until %1 and must be issued again before that; %2 valid cards were written before the upgrade.</translation>
+    </message>
+    <message>
+        <source>不带验证码的旧版卡已于 %1 停用。</source>
+        <translation>Cards of the older version (without a code) ended on %1.</translation>
     </message>
 </context>
 <context>
@@ -2891,6 +2939,10 @@ Qt's own options work as well, for example -platform offscreen.
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>读取的记录已保存，共 %1 条。</source>
+        <translation>The records read were stored: %1 records.</translation>
     </message>
 </context>
 <context>
@@ -5514,6 +5566,10 @@ Open the file now?</translation>
     <message>
         <source>卡次</source>
         <translation>Read</translation>
+    </message>
+    <message>
+        <source>记录验证</source>
+        <translation>Records verified</translation>
     </message>
 </context>
 <context>

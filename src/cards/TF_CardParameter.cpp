@@ -50,6 +50,11 @@ TF_CardParameter::TF_CardParameter(QWidget* parent) : QDialog(parent), ui(new Ui
     connect(ui->B_APPLY, &QPushButton::clicked, this, &TF_CardParameter::B_APPLYClick);
     connect(ui->B_NEWKEY, &QPushButton::clicked, this, &TF_CardParameter::B_NEWKEYClick);
     connect(ui->ck_authcards, &QCheckBox::toggled, this, &TF_CardParameter::Changed);
+    // Ticked, the changeover is now: the date no longer applies.
+    connect(ui->ck_authcards, &QCheckBox::toggled, this,
+            [this](bool on) { ui->de_legacyend->setEnabled(!on && !m_changeoverPassed); });
+    connect(ui->de_legacyend, &QDateEdit::dateChanged, this, &TF_CardParameter::Changed);
+    connect(ui->sp_oldkeydays, &QSpinBox::valueChanged, this, &TF_CardParameter::Changed);
     connect(ui->CB_CARDSEC1, &QComboBox::currentIndexChanged, this, &TF_CardParameter::Changed);
     connect(ui->cb_keyflag, &QComboBox::currentIndexChanged, this, &TF_CardParameter::Changed);
     connect(ui->cb_key, &QComboBox::currentTextChanged, this, &TF_CardParameter::Changed);
@@ -150,13 +155,29 @@ void TF_CardParameter::FormShow()
     QString key;
     int flag = KeyA;
     bool authCards = false;
+    QDateTime legacyEnd;
+    int oldKeyDays = DefaultPreviousKeyDays;
     Dataset q(MYDATA, QStringLiteral("Q_CardParameter"));
-    if (q.open(QStringLiteral("SELECT CARDSECTION1,KEYSTR,KEYFLAG,AUTHCARDS FROM LockPara")) > 0) {
+    if (q.open(QStringLiteral(
+            "SELECT CARDSECTION1,KEYSTR,KEYFLAG,AUTHCARDS,LEGACYEND,OLDKEYDAYS FROM LockPara")) > 0) {
         section = q.toInt(QStringLiteral("CARDSECTION1"));
         key = q.str(QStringLiteral("KEYSTR")).trimmed().toUpper();
         flag = q.toInt(QStringLiteral("KEYFLAG"));
         authCards = q.toInt(QStringLiteral("AUTHCARDS")) == 1;
+        legacyEnd = q.dateTime(QStringLiteral("LEGACYEND"));
+        oldKeyDays = q.toInt(QStringLiteral("OLDKEYDAYS"));
     }
+    // Once the changeover has come, cards without a code stay refused: the tick cannot be
+    // taken back, nor the date moved.
+    const QDateTime now = Clock::now();
+    m_changeoverPassed = legacyEnd.isValid() && legacyEnd <= now;
+    authCards = authCards || m_changeoverPassed;
+    ui->de_legacyend->setMinimumDate(qMin(now.date(), legacyEnd.isValid() ? legacyEnd.date() : now.date()));
+    ui->de_legacyend->setDate(legacyEnd.isValid() ? legacyEnd.date()
+                                                  : now.date().addDays(LegacyChangeoverDays));
+    ui->de_legacyend->setEnabled(!authCards);
+    ui->ck_authcards->setEnabled(!m_changeoverPassed);
+    ui->sp_oldkeydays->setValue(oldKeyDays >= 1 && oldKeyDays <= 365 ? oldKeyDays : DefaultPreviousKeyDays);
     m_storedKey = key.isEmpty() ? PresetKeys().first() : key;
     // "默认扇区" stands for sector 9 (what it saves): shown chosen again, not as "9".
     ui->CB_CARDSEC1->setCurrentIndex(section >= 1 && section <= 15 && section != 9 ? section : 0);
@@ -186,18 +207,19 @@ void TF_CardParameter::FormShow()
 QString TF_CardParameter::keyStateText() const
 {
     Dataset q(MYDATA, QStringLiteral("Q_CardKeyState"));
-    if (q.open(QStringLiteral("SELECT SECRETTIME,OLDKEYEND,OLDCARDROOT FROM LockPara")) <= 0)
+    if (q.open(QStringLiteral("SELECT SECRETTIME,OLDKEYEND,OLDCARDROOT,LEGACYEND,AUTHCARDS FROM LockPara")) <=
+        0)
         return QString();
     const QDateTime drawn = q.dateTime(QStringLiteral("SECRETTIME"));
     const QDateTime end = q.dateTime(QStringLiteral("OLDKEYEND"));
+    const QDateTime legacyEnd = q.dateTime(QStringLiteral("LEGACYEND"));
+    const bool authCards = q.toInt(QStringLiteral("AUTHCARDS")) == 1;
     const bool previous = !q.str(QStringLiteral("OLDCARDROOT")).trimmed().isEmpty();
     q.close();
     const QDateTime now = Clock::now();
-    QString text = drawn.isValid() ? tr("系统密钥已设置（不显示），生成于 %1，已使用 %2 天。")
-                                         .arg(DateTimeDisplayText(drawn))
-                                         .arg(qMax<qint64>(0, drawn.daysTo(now)))
-                                   : tr("系统密钥已设置（不显示）。");
-    if (previous && end.isValid() && end > now && drawn.isValid()) {
+    // Valid cards whose issue or last modify is older than the secret: written before the
+    // upgrade (cards of the first layout, or under the previous root).
+    const auto notRewritten = [&drawn]() {
         bool ok = false;
         const int cards = MYDATA
                               ->Scalar(QStringLiteral("SELECT COUNT(*) FROM CardInfo WHERE STATUS=1 AND "
@@ -205,11 +227,27 @@ QString TF_CardParameter::keyStateText() const
                                                       "MODIFYTIME END) < ?"),
                                        {drawn}, &ok)
                               .toInt();
+        return ok ? QString::number(cards) : QStringLiteral("?");
+    };
+    QString text = drawn.isValid() ? tr("系统密钥已设置（不显示），生成于 %1，已使用 %2 天。")
+                                         .arg(DateTimeDisplayText(drawn))
+                                         .arg(qMax<qint64>(0, drawn.daysTo(now)))
+                                   : tr("系统密钥已设置（不显示）。");
+    if (previous && end.isValid() && end > now && drawn.isValid()) {
         text += QLatin1Char('\n') + tr("旧密钥写的卡可用到 %1，之后须重新发卡；尚有 %2 张有效卡未重写。")
                                         .arg(DateTimeDisplayText(end))
-                                        .arg(ok ? QString::number(cards) : QStringLiteral("?"));
+                                        .arg(notRewritten());
     } else if (previous && end.isValid()) {
         text += QLatin1Char('\n') + tr("旧密钥已于 %1 停用。").arg(DateTimeDisplayText(end));
+    }
+    if (!authCards && legacyEnd.isValid() && legacyEnd > now && drawn.isValid()) {
+        text += QLatin1Char('\n') +
+                tr("不带验证码的旧版卡可用到 %1，之后须重新发卡；尚有 %2 张有效卡写于升级之前。")
+                    .arg(DateTimeDisplayText(legacyEnd))
+                    .arg(notRewritten());
+    } else if (legacyEnd.isValid() && legacyEnd <= now) {
+        text +=
+            QLatin1Char('\n') + tr("不带验证码的旧版卡已于 %1 停用。").arg(DateTimeDisplayText(legacyEnd));
     }
     return text;
 }
@@ -234,13 +272,24 @@ bool TF_CardParameter::Save()
     }
     const int section = ui->CB_CARDSEC1->currentIndex() <= 0 ? 9 : ui->CB_CARDSEC1->currentIndex();
     const int flag = ui->cb_keyflag->currentIndex() == 1 ? KeyB : KeyA;
-    const bool authCards = ui->ck_authcards->isChecked();
-    if (!MYDATA->ExecSql(QStringLiteral("UPDATE LockPara SET CARDSECTION1=?,KEYSTR=?,KEYFLAG=?,AUTHCARDS=?"),
-                         {section, keyText, flag, authCards ? 1 : 0}) ||
+    const bool authCards = ui->ck_authcards->isChecked() || m_changeoverPassed;
+    // The changeover: ticked, it is now (unless it came before); else the chosen day's start.
+    const QDateTime now = Clock::now();
+    const QDateTime legacyEnd = m_changeoverPassed ? LegacyCardsEnd
+                                : authCards        ? now
+                                                   : QDateTime(ui->de_legacyend->date(), QTime(0, 0));
+    const int oldKeyDays = ui->sp_oldkeydays->value();
+    if (!MYDATA->ExecSql(QStringLiteral("UPDATE LockPara SET CARDSECTION1=?,KEYSTR=?,KEYFLAG=?,AUTHCARDS=?,"
+                                        "LEGACYEND=?,OLDKEYDAYS=?"),
+                         {section, keyText, flag, authCards ? 1 : 0,
+                          legacyEnd.isValid() ? QVariant(legacyEnd) : QVariant(), oldKeyDays}) ||
         MYDATA->RowsAffected() <= 0) {
         MsgBox::error(UpdateErrorText(), this);
         return false;
     }
+    LegacyCardsEnd = legacyEnd;
+    PreviousKeyDays = oldKeyDays;
+    m_changeoverPassed = authCards;
     m_storedKey = keyText.toUpper();
     CardSection1 = section;
     KeyFlag = flag;
@@ -287,13 +336,16 @@ void TF_CardParameter::B_NEWKEYClick()
                      this))
         return;
     const QString newKey = NewCardKeyText();
-    if (!MYDATA->ExecSql(QStringLiteral("UPDATE LockPara SET KEYSTR=?,OLDKEYSTR=?"), {newKey, m_storedKey}) ||
+    const QDateTime oldKeyEnd = Clock::now().addDays(PreviousKeyDays);
+    if (!MYDATA->ExecSql(QStringLiteral("UPDATE LockPara SET KEYSTR=?,OLDKEYSTR=?,OLDKEYSTREND=?"),
+                         {newKey, m_storedKey, oldKeyEnd}) ||
         MYDATA->RowsAffected() <= 0) {
         MsgBox::error(UpdateErrorText(), this);
         return;
     }
     CardKey = KeyBytesFromHex(newKey);
     PreviousCardKey = KeyBytesFromHex(m_storedKey);
+    PreviousCardKeyEnd = oldKeyEnd;
     Encoder& enc = TheEncoder();
     enc.SetInitKey(Build::MifareFlag, KeyFlag, CardKey);
     enc.SetPreviousKey(PreviousCardKey);

@@ -13,8 +13,9 @@ class TF_CardParameter;
 // changing any of them would make those cards unreadable. The installation's own key is
 // never shown (only the public preset keys are); while the factory key is in use the window
 // warns and offers a random key, which keeps the cards written before readable (the old key
-// is kept as the previous key). "只认带验证码的卡" goes to LockPara.AUTHCARDS and onto
-// system cards.
+// is kept as the previous key, for the days of "旧密钥有效天数"). "只认带验证码的卡" goes to
+// LockPara.AUTHCARDS and onto system cards; "旧版卡停用日期" is the changeover on which it turns
+// on by itself (LockPara.LEGACYEND). Once on, it stays on.
 class TF_CardParameter : public QDialog
 {
     Q_OBJECT
@@ -61,4 +62,7 @@ private:
     std::unique_ptr<Ui::TF_CardParameter> ui;
     bool m_loading = false;
     QString m_storedKey; // LockPara.KEYSTR as read
+    // The changeover (LockPara.LEGACYEND) has come, or the tick was stored: cards without a
+    // code stay refused.
+    bool m_changeoverPassed = false;
 };

@@ -41,6 +41,9 @@ QByteArray CardSecret;
 QByteArray PreviousCardRoot;
 QDateTime PreviousKeyEnd;
 bool AuthenticatedCardsOnly = false;
+QDateTime LegacyCardsEnd;
+int PreviousKeyDays = DefaultPreviousKeyDays;
+QDateTime PreviousCardKeyEnd;
 QString ParametersError;
 int ThirdFlag = 0, ThirdSector = 0, ThirdKeyType = 96;
 QByteArray ThirdKey(6, char(0xFF));
@@ -173,12 +176,33 @@ bool LoadParameters()
     KeyFlag = l.toInt(QStringLiteral("KEYFLAG"));
     if (KeyFlag != 96 && KeyFlag != 97)
         KeyFlag = 96;
-    CardKey = KeyBytesFromHex(l.str(QStringLiteral("KEYSTR")));
     bool complete = false;
+    // An empty or garbled key is no key: nothing falls back to the factory key.
+    CardKey = KeyBytesFromHex(l.str(QStringLiteral("KEYSTR")), &complete);
+    if (!complete) {
+        CardKey.clear();
+        ParametersError =
+            Text::tr("卡片参数中的初始密码 (LockPara.KEYSTR) 为空或不是12位十六进制数，无法读写卡片。"
+                     "请从备份恢复数据库，或联系供应商。");
+        return false;
+    }
+    const QDateTime now = Clock::now();
+    PreviousKeyDays = l.toInt(QStringLiteral("OLDKEYDAYS"));
+    if (PreviousKeyDays < 1 || PreviousKeyDays > 365)
+        PreviousKeyDays = DefaultPreviousKeyDays;
     PreviousCardKey = KeyBytesFromHex(l.str(QStringLiteral("OLDKEYSTR")), &complete);
-    if (!complete)
-        PreviousCardKey.clear();
+    PreviousCardKeyEnd = l.dateTime(QStringLiteral("OLDKEYSTREND"));
+    if (!complete || (PreviousCardKeyEnd.isValid() && PreviousCardKeyEnd <= now))
+        PreviousCardKey.clear(); // none, or its time is over
+    LegacyCardsEnd = l.dateTime(QStringLiteral("LEGACYEND"));
     AuthenticatedCardsOnly = l.toInt(QStringLiteral("AUTHCARDS")) == 1;
+    if (!AuthenticatedCardsOnly && LegacyCardsEnd.isValid() && LegacyCardsEnd <= now) {
+        // The changeover has come: the tick is stored, so that no later change of the date
+        // takes cards without a code back.
+        AuthenticatedCardsOnly = true;
+        if (!MYDATA->ExecSql(QStringLiteral("UPDATE LockPara SET AUTHCARDS=1")))
+            qWarning("changeover: %s", qPrintable(MYDATA->LastProviderError()));
+    }
     // No card is written or read without the secret: a damaged one stops here rather than
     // leaving the cards to a key anyone could guess.
     CardSecret = CardKeys::secretFromText(l.str(QStringLiteral("CARDSECRET")));
@@ -189,7 +213,7 @@ bool LoadParameters()
     }
     PreviousKeyEnd = l.dateTime(QStringLiteral("OLDKEYEND"));
     PreviousCardRoot = CardKeys::rootFromText(l.str(QStringLiteral("OLDCARDROOT")));
-    if (PreviousKeyEnd.isValid() && PreviousKeyEnd <= Clock::now())
+    if (PreviousKeyEnd.isValid() && PreviousKeyEnd <= now)
         PreviousCardRoot.clear(); // its time is over: cards under it count as foreign
 
     PushEncoderSettings();
@@ -266,20 +290,23 @@ bool EnsureDefaultRows()
         Feedback::showWait(Text::tr("正在生成系统参数，请稍侯..."));
         // The third card sector gets the same 12 that the upgrade gives older databases:
         // without it the encoder has no sector for the last part of the card record.
-        db->ExecSql(QStringLiteral(
-                        "INSERT INTO LockPara (ZXKFLAG,HYKFLAG,ZZKFLAG,SJKFLAG,HANDLERECORD,QJKZXZKK,"
-                        "LCKZXZKK,BMKZXZKK,LOCKTIMEOUT,READTIME,MOTORTIME,NOSOUND,ECUTIMEOUT,ZKK,LCK,QJK,KRK,"
-                        "CARDSECTION1,CARDSECTION2,CARDSECTION3,KEYFLAG,KEYSTR,ZKKRECORD,LCKRECORD,QJKRECORD,"
-                        "BMKRECORD,ZYKRECORD,KRKRECORD,AUTHCARDS,CARDSECRET,SECRETTIME) VALUES "
-                        "(1,1,1,?,0,0,0,0,5,0,0,"
-                        "0,0,1,1,1,3,9,11,12,96,?,0,0,0,0,0,0,1,?,?)"),
-                    {Build::MifareFlag, NewCardKeyText(), NewCardSecretText(), Clock::now()});
+        db->ExecSql(
+            QStringLiteral(
+                "INSERT INTO LockPara (ZXKFLAG,HYKFLAG,ZZKFLAG,SJKFLAG,HANDLERECORD,QJKZXZKK,"
+                "LCKZXZKK,BMKZXZKK,LOCKTIMEOUT,READTIME,MOTORTIME,NOSOUND,ECUTIMEOUT,ZKK,LCK,QJK,KRK,"
+                "CARDSECTION1,CARDSECTION2,CARDSECTION3,KEYFLAG,KEYSTR,ZKKRECORD,LCKRECORD,QJKRECORD,"
+                "BMKRECORD,ZYKRECORD,KRKRECORD,AUTHCARDS,CARDSECRET,SECRETTIME,OLDKEYDAYS) VALUES "
+                "(1,1,1,?,0,0,0,0,5,0,0,"
+                "0,0,1,1,1,3,9,11,12,96,?,0,0,0,0,0,0,1,?,?,?)"),
+            {Build::MifareFlag, NewCardKeyText(), NewCardSecretText(), Clock::now(), DefaultPreviousKeyDays});
     } else {
         if (db->OpenQuery(db->q_lockpara, QStringLiteral("SELECT * FROM LockPara")) < 0)
             return failCount();
         if (db->q_lockpara.toInt(QStringLiteral("SJKFLAG")) != Build::MifareFlag)
             db->ExecSql(QStringLiteral("UPDATE LockPara SET SJKFLAG=?"), {Build::MifareFlag});
         const bool noSecret = db->q_lockpara.str(QStringLiteral("CARDSECRET")).trimmed().isEmpty();
+        const int storedDays = db->q_lockpara.toInt(QStringLiteral("OLDKEYDAYS"));
+        const int days = storedDays > 0 && storedDays <= 365 ? storedDays : DefaultPreviousKeyDays;
         db->q_lockpara.close();
         // A database from before the secret draws it now. The cards written so far carry keys
         // derived from the installation key: it becomes the previous root for PreviousKeyDays
@@ -288,7 +315,15 @@ bool EnsureDefaultRows()
         if (noSecret)
             db->ExecSql(QStringLiteral("UPDATE LockPara SET CARDSECRET=?,SECRETTIME=?,OLDCARDROOT=KEYSTR,"
                                        "OLDKEYEND=? WHERE CARDSECRET IS NULL OR CARDSECRET=''"),
-                        {NewCardSecretText(), Clock::now(), Clock::now().addDays(PreviousKeyDays)});
+                        {NewCardSecretText(), Clock::now(), Clock::now().addDays(days)});
+        // A database upgraded while it still takes cards of the first layout gets its
+        // changeover, and a previous key without an end gets one, from the upgrade on.
+        db->ExecSql(QStringLiteral("UPDATE LockPara SET LEGACYEND=? WHERE LEGACYEND IS NULL AND "
+                                   "(AUTHCARDS IS NULL OR AUTHCARDS<>1)"),
+                    {Clock::now().addDays(LegacyChangeoverDays)});
+        db->ExecSql(QStringLiteral("UPDATE LockPara SET OLDKEYSTREND=? WHERE OLDKEYSTREND IS NULL AND "
+                                   "OLDKEYSTR IS NOT NULL AND OLDKEYSTR<>''"),
+                    {Clock::now().addDays(days)});
     }
 
     // 3. CardRight

@@ -31,9 +31,20 @@ extern QByteArray PreviousCardKey;  // the key before the last change; empty whe
 extern QByteArray CardSecret;       // the installation secret, 32 bytes; never shown or logged
 extern QByteArray PreviousCardRoot; // what card keys were derived from before; empty when none or ended
 extern QDateTime PreviousKeyEnd;    // until when cards under the previous key count (invalid: no end)
-extern bool AuthenticatedCardsOnly; // locks refuse cards without an authentication code
-// How long cards under a replaced key or secret keep counting, in days.
-constexpr int PreviousKeyDays = 30;
+// Locks refuse cards without an authentication code (cards of the first layout) and the
+// program no longer offers KEYSTR to a card: "只认带验证码的卡" ticked, or the changeover
+// (LegacyCardsEnd) reached. From the changeover on the flag is stored as ticked for good.
+extern bool AuthenticatedCardsOnly;
+// The changeover: when cards of the first layout stop being taken (LockPara.LEGACYEND; invalid:
+// none set). An upgraded database gets the moment of its upgrade + LegacyChangeoverDays.
+extern QDateTime LegacyCardsEnd;
+constexpr int LegacyChangeoverDays = 30;
+// How long cards under a replaced key or secret keep counting, in days (LockPara.OLDKEYDAYS, a
+// card parameter; DefaultPreviousKeyDays when not set).
+extern int PreviousKeyDays;
+constexpr int DefaultPreviousKeyDays = 30;
+// Until when the previous KEYSTR (OLDKEYSTR) still reads cards of the first layout.
+extern QDateTime PreviousCardKeyEnd;
 extern int ThirdFlag, ThirdSector, ThirdKeyType;
 extern QByteArray ThirdKey; // six bytes
 

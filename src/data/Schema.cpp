@@ -76,7 +76,9 @@ QList<Table> catalogue()
                             {"ZYKRECORD", 'S', 0, 0},     {"KRKRECORD", 'S', 0, 105},
                             {"OLDKEYSTR", 'T', 12, 117},  {"AUTHCARDS", 'S', 0, 117},
                             {"CARDSECRET", 'T', 64, 118}, {"OLDCARDROOT", 'T', 64, 118},
-                            {"OLDKEYEND", 'D', 0, 118},   {"SECRETTIME", 'D', 0, 118}}};
+                            {"OLDKEYEND", 'D', 0, 118},   {"SECRETTIME", 'D', 0, 118},
+                            {"LEGACYEND", 'D', 0, 119},   {"OLDKEYDAYS", 'S', 0, 119},
+                            {"OLDKEYSTREND", 'D', 0, 119}}};
     t << Table{"HostPort",
                {{"HOSTNAME", 'C', 64, 0}, {"PORT", 'I', 0, 0}, {"READERTYPE", 'I', 0, 0}},
                0,
@@ -389,7 +391,8 @@ QList<Table> catalogue()
                 {"VERSTR", 'T', 15, 0},
                 {"INFOSTR", 'T', 64, 0},
                 {"VALID", 'S', 0, 0},
-                {"READID", 'I', 0, 116}},
+                {"READID", 'I', 0, 116},
+                {"SEALED", 'S', 0, 119}},
                0,
                {QStringLiteral("CONSTRAINT UQ_RecordMain_READNO UNIQUE (READNO)")},
                {"IX_RecordMain_TIME (READTIME)", "116:IX_RecordMain_LOCKNO (LOCKNO)",
@@ -762,6 +765,16 @@ QStringList Schema::LadderStep(bool pg, int below)
         // bound as a parameter, never written into a statement's text.
         return {addColumn(pg, "LockPara", "CARDSECRET"), addColumn(pg, "LockPara", "OLDCARDROOT"),
                 addColumn(pg, "LockPara", "OLDKEYEND"), addColumn(pg, "LockPara", "SECRETTIME")};
+    case 119:
+        // The changeover after which cards of the first layout are no longer taken, how many
+        // days a replaced key or secret keeps counting, and the end of the previous key. The
+        // changeover and the previous key's end of an upgraded database are set right after
+        // the ladder (EnsureDefaultRows), from the moment of the upgrade.
+        // ... and whether a lock's read came sealed by a lock of the installation (1), was
+        // stored unsealed on the operator's word (0) or predates the seal (NULL).
+        return {addColumn(pg, "RecordMain", "SEALED"), addColumn(pg, "LockPara", "LEGACYEND"),
+                addColumn(pg, "LockPara", "OLDKEYDAYS"), addColumn(pg, "LockPara", "OLDKEYSTREND"),
+                QStringLiteral("UPDATE LockPara SET OLDKEYDAYS=30")};
     case 115:
         return {addColumn(pg, "SysPara", "ThirdFlag"), addColumn(pg, "SysPara", "ThirdSector"),
                 addColumn(pg, "SysPara", "ThirdKey"), addColumn(pg, "SysPara", "ThirdKeyType"),

@@ -6,10 +6,10 @@ class TMYDATA;
 
 // The catalogue of tables, written once and rendered in each back end's dialect.
 namespace Schema {
-constexpr int CurrentVersion = 118;
+constexpr int CurrentVersion = 119;
 
 // CREATE statements (tables, then indexes) for a database as it stood at `version`
-// (118 = today's). Older versions exist so the upgrade ladder can be tested.
+// (119 = today's). Older versions exist so the upgrade ladder can be tested.
 QStringList CreateStatements(bool postgres, int version = CurrentVersion);
 // The PostgreSQL creation script: batches separated by lines reading GO.
 QString InitSqlText();

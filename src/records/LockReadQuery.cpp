@@ -78,6 +78,11 @@ LockPanel lockPanelOf(const QSqlRecord& r, const QString& floorName, const QStri
     p.departmentRed = (valid & 2) == 0;
     p.info = r.value(QStringLiteral("INFOSTR")).toString().trimmed();
     p.cardOrder = RecordTexts::cardOrderText(intOf(r, "CARDORD"));
+    const QVariant sealed = r.value(QStringLiteral("SEALED"));
+    if (!sealed.isNull()) {
+        p.sealed = sealed.toInt() == 1 ? Text::tr("已验证") : Text::tr("未验证（操作员确认保存）");
+        p.sealedRed = sealed.toInt() != 1;
+    }
     return p;
 }
 

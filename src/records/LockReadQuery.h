@@ -22,6 +22,10 @@ struct LockPanel
     QString lockNo, kind, version, voltage, clock, charge, floor, department, info;
     QString cardOrder; // what the read came on (RecordTexts::cardOrderText)
     bool clockRed = false, powerRed = false, floorRed = false, departmentRed = false;
+    // Whether the read came sealed by a lock of the installation (RecordMain.SEALED): red
+    // for a read stored unverified on the operator's word; empty when not known.
+    QString sealed;
+    bool sealedRed = false;
 };
 bool loadLockPanel(int readNo, LockPanel* panel);
 // The texts from a RecordMain row and the names of its floor and department.

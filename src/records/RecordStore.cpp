@@ -1,14 +1,20 @@
 #include "records/RecordStore.h"
 
+#include "cards/encoder/CardLayout.h"
+#include "cards/encoder/CardRecords.h"
 #include "common/Clock.h"
 #include "common/Feedback.h"
+#include "common/Text.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "records/RecordDecode.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcRecordStore, "lockdesk.records")
 
 namespace {
 struct Text
@@ -268,7 +274,7 @@ QString StoredRecordsText(int records)
 }
 
 int StoreRead(const QByteArray& info32, const QList<QByteArray>& records, int cardOrder,
-              const RecordProgress& progress)
+              const RecordProgress& progress, int sealed)
 {
     StoreUnit unit("RecordMain");
     if (!unit.ok())
@@ -279,9 +285,42 @@ int StoreRead(const QByteArray& info32, const QList<QByteArray>& records, int ca
     if (readNo == 0 || !RecordStore::StoreOpeningRecords(readId, records, progress, &error) ||
         !RecordStore::FillRecordHolders(readId, progress, &error))
         return unit.fail(error);
+    if (sealed >= 0 &&
+        !exec(QStringLiteral("UPDATE RecordMain SET SEALED=? WHERE READID=?"), {sealed, readId}))
+        return unit.fail(UpdateErrorText());
     if (!unit.commit())
         return unit.fail(UpdateErrorText());
     return readNo;
+}
+
+int StoreDataCardRead(const QByteArray& info32, const QList<QByteArray>& records, int cardOrder,
+                      const RecordProgress& progress, const std::function<bool(const QString&)>& confirm,
+                      bool* refused)
+{
+    if (refused)
+        *refused = false;
+    CardConfig keys;
+    keys.secret = CardSecret;
+    keys.previousRoot = PreviousCardRoot;
+    const CardRecords::LogSeal seal = CardRecords::checkLogSeal(info32, records, keys.logKeys());
+    if (seal == CardRecords::LogSeal::Verified)
+        return StoreRead(info32, records, cardOrder, progress, 1);
+    const QString why =
+        seal == CardRecords::LogSeal::Unsealed
+            ? Text::tr("数据卡上的开门记录没有门锁的验证码（旧版门锁或旧版数据卡写的，或被改动过）。")
+            : Text::tr("数据卡上的开门记录验证码不符：记录被改动过，或不是本系统的门锁写的。");
+    const bool yes = confirm && confirm(why + QLatin1Char('\n') + Text::tr("仍要保存为未验证的记录吗？"));
+    const LockInfo info = decodeInfoBlock(info32, Clock::now());
+    qCInfo(lcRecordStore, "data card read of lock kind %d id %d, %d records, %s: %s", info.lockKind,
+           info.lockId, int(records.size()),
+           seal == CardRecords::LogSeal::Unsealed ? "no lock-log seal" : "lock-log seal does not match",
+           yes ? "stored unverified on the operator's word" : "not stored (operator declined)");
+    if (!yes) {
+        if (refused)
+            *refused = true;
+        return 0;
+    }
+    return StoreRead(info32, records, cardOrder, progress, 0);
 }
 
 int StoreCardLog(int cardNo, const QList<QByteArray>& records, const RecordProgress& progress)

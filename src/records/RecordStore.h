@@ -22,8 +22,19 @@ struct RecordProgress
 // with the holders of the cards as they are now. Card order: the data card's number, or
 // 10 + the programmer's byte for a read through the handheld programmer. The new READNO,
 // or 0 after the error text was shown.
+// sealed: RecordMain.SEALED, 1 a read whose lock-log seal verified, 0 one stored unsealed on
+// the operator's word, -1 unknown (the handheld programmer's reads).
 int StoreRead(const QByteArray& info32, const QList<QByteArray>& records, int cardOrder,
-              const RecordProgress& progress = {});
+              const RecordProgress& progress = {}, int sealed = -1);
+
+// A data card's read: stored as sealed when the lock-log seal verifies (the installation
+// secret, or the previous root while it counts). Otherwise `confirm` is asked with why
+// (no seal, or a seal that does not match: altered or written elsewhere); stored unsealed
+// only on yes, and the answer is logged. The new READNO; 0 when refused or after the error
+// text was shown (*refused tells which).
+int StoreDataCardRead(const QByteArray& info32, const QList<QByteArray>& records, int cardOrder,
+                      const RecordProgress& progress, const std::function<bool(const QString&)>& confirm,
+                      bool* refused = nullptr);
 
 // A staff-type card's log, records in the order read (newest first). The card's new READNO,
 // or 0 after the error text was shown.

@@ -94,7 +94,9 @@ bool TF_ReadQueryCard::storeRecords(const RecordReadResult& r)
         // card carries it less one), 1 in an edition without one.
         const int cardOrder = Build::EditionCode == 1 ? r.serial + 1 : 1;
         m_cardNo = 0;
-        m_readNo = StoreRead(r.dataHeader, records, cardOrder, progress);
+        // A log without a lock's seal that verifies is stored only on the operator's word.
+        m_readNo = StoreDataCardRead(r.dataHeader, records, cardOrder, progress,
+                                     [this](const QString& question) { return MsgBox::ask(question, this); });
     } else {
         m_cardNo = r.cardNo;
         m_readNo = StoreCardLog(r.cardNo, records, progress);

@@ -20,7 +20,7 @@ const char* const PanelFields[][2] = {
     {"E_KIND", T("类    型")},    {"E_VERSION", T("硬件版本")},    {"E_LOCKNO", T("房号/通道")},
     {"E_VOLTAGE", T("电池电压")}, {"E_CLOCK", T("时    钟")},      {"E_CHARGE", T("剩余电量")},
     {"E_FLOOR", T("楼    层")},   {"E_DEPARTMENT", T("部    门")}, {"E_INFO", T("原始信息")},
-    {"E_CARDORD", T("读取方式")},
+    {"E_CARDORD", T("读取方式")},   {"E_SEALED", T("记录验证")},
 };
 } // namespace
 
@@ -124,7 +124,7 @@ void Tf_record::showPanel()
 {
     const LockReadQuery::LockPanel& p = m_panel;
     const QStringList texts{p.kind,   p.version, p.lockNo,     p.voltage, p.clock,
-                            p.charge, p.floor,   p.department, p.info,    p.cardOrder};
+                            p.charge, p.floor,   p.department, p.info,    p.cardOrder, p.sealed};
     const QList<bool> red{false,
                           false,
                           false,
@@ -133,7 +133,9 @@ void Tf_record::showPanel()
                           p.powerRed,
                           p.floorRed && p.found,
                           p.departmentRed && p.found,
-                          false};
+                          false,
+                          false,
+                          p.sealedRed};
     for (int i = 0; i < m_fields.size(); ++i) {
         m_fields.at(i)->setText(texts.value(i));
         QPalette pal = m_fields.at(i)->palette();

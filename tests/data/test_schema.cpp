@@ -245,8 +245,9 @@ private slots:
         QTest::addColumn<QString>("expectKey");
         QTest::newRow("zero rooms, key flag 0") << 0 << 0 << "FFFFFFFFFFFF" << 1 << 96 << "FFFFFFFFFFFF";
         QTest::newRow("20 rooms, key B") << 20 << 97 << "A0A1A2A3A4A5" << 14 << 97 << "A0A1A2A3A4A5";
-        QTest::newRow("bad pair") << 8 << 96 << "12G456789ABC" << 8 << 96 << "12FF56789ABC";
-        QTest::newRow("short key") << 8 << 96 << "1234" << 8 << 96 << "1234FFFFFFFF";
+        // A key that is not twelve hex digits stops the start (empty: nothing pushed).
+        QTest::newRow("bad pair") << 8 << 96 << "12G456789ABC" << 8 << 96 << "";
+        QTest::newRow("short key") << 8 << 96 << "1234" << 8 << 96 << "";
     }
     void loadParametersClampsAndPushesToEncoder()
     {
@@ -261,8 +262,15 @@ private slots:
         QVERIFY(db->ExecSql("UPDATE LockPara SET KEYFLAG=?,KEYSTR=?", {keyFlag, keyStr}));
         NullEncoder enc;
         SetTheEncoder(&enc);
-        QVERIFY(LoadParameters());
+        const bool loaded = LoadParameters();
         SetTheEncoder(nullptr);
+        QFETCH(QString, expectKey);
+        QCOMPARE(loaded, !expectKey.isEmpty());
+        if (!loaded) {
+            QVERIFY(ParametersErrorText().contains(QStringLiteral("LockPara.KEYSTR")));
+            QVERIFY(enc.calls.isEmpty());
+            return;
+        }
         QTEST(GuestRooms, "expectRooms");
         QTEST(KeyFlag, "expectKeyFlag");
         QTEST(QString(CardKey.toHex().toUpper()), "expectKey");

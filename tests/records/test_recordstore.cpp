@@ -1,5 +1,8 @@
 // Storing lock reads and card logs, on both back ends.
 #include "RecordFixture.h"
+#include "cards/encoder/CardKeys.h"
+#include "cards/encoder/CardLayout.h"
+#include "cards/encoder/CardRecords.h"
 #include "common/Clock.h"
 #include "common/Feedback.h"
 #include "data/Parameters.h"
@@ -116,6 +119,58 @@ private slots:
         QCOMPARE(d.dateTime("ISSUETIME"), QDateTime(QDate(2026, 4, 1), QTime(8, 0)));
         QCOMPARE(d.str("RECORDSTR"), QString::fromLatin1(records.first().toHex().toUpper()));
         QVERIFY(Feedback::recorded().isEmpty());
+    }
+
+    // A data card's read: sealed by a lock of the installation it is stored as verified; an
+    // unsealed or altered one only when the operator says yes, as unverified.
+    void dataCardReadSeal_data()
+    {
+        QTest::addColumn<QString>("change"); // what happened to the log on its way
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("sealed"); // RecordMain.SEALED; -1 nothing stored
+        QTest::newRow("sealed") << "" << false << false << 1;
+        QTest::newRow("a record altered, stored on yes") << "altered" << true << true << 0;
+        QTest::newRow("a record altered, declined") << "altered" << false << true << -1;
+        QTest::newRow("no seal, stored on yes") << "unsealed" << true << true << 0;
+        QTest::newRow("sealed in another installation, declined") << "other" << false << true << -1;
+    }
+    void dataCardReadSeal()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(int, sealed);
+        CardSecret = QByteArray(CardKeys::SecretSize, char(0x5B));
+        PreviousCardRoot.clear();
+        QList<QByteArray> records{opening(9, 7, now.addSecs(-60)), opening(9, 7, now)};
+        QByteArray info = infoBlock(0, now, 1, 1, 101, 0, 0, 0, 2);
+        CardLayout::put32(&info, CardRecords::LogCounterOffset, 3);
+        const QByteArray root = change == "other" ? QByteArray(CardKeys::SecretSize, char(0x42)) : CardSecret;
+        if (change != "unsealed")
+            info.replace(CardRecords::LogSealOffset, CardKeys::LogMacSize,
+                         CardKeys::logMac(CardKeys::logKey(root), info, records));
+        if (change == "altered")
+            records[0] = opening(4, 7, now.addSecs(-60));
+        QStringList questions;
+        bool refused = false;
+        const int readNo = StoreDataCardRead(
+            info, records, 1, {},
+            [&](const QString& q) {
+                questions << q;
+                return answer;
+            },
+            &refused);
+        QCOMPARE(!questions.isEmpty(), asked);
+        QCOMPARE(readNo > 0, sealed >= 0);
+        QCOMPARE(refused, sealed < 0);
+        if (asked)
+            QVERIFY(questions.first().contains(change == "unsealed" ? QStringLiteral("没有门锁的验证码")
+                                                                    : QStringLiteral("验证码不符")));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM RecordMain"), sealed >= 0 ? 1 : 0);
+        if (sealed >= 0)
+            QCOMPARE(scalar("SELECT SEALED FROM RecordMain"), sealed);
+        CardSecret.clear();
     }
 
     void lockNumbersByKind_data()

@@ -70,6 +70,23 @@ QByteArray recordMac(const QByteArray& lockKey, uint32_t uid, const QByteArray& 
     return mac.result().left(MacSize);
 }
 
+QByteArray logKey(const QByteArray& root)
+{
+    return hkdf(root, salt(), QByteArrayLiteral("lock log key"), 32);
+}
+
+QByteArray logMac(const QByteArray& logKey, const QByteArray& info32, const QList<QByteArray>& records)
+{
+    QByteArray info = info32.leftJustified(32, '\0').left(32);
+    info.replace(32 - LogMacSize, LogMacSize, QByteArray(LogMacSize, '\0'));
+    QMessageAuthenticationCode mac(Sha256, logKey);
+    mac.addData(QByteArrayLiteral("lock log"));
+    mac.addData(info);
+    for (const QByteArray& r : records)
+        mac.addData(r.left(8).leftJustified(8, '\0'));
+    return mac.result().left(LogMacSize);
+}
+
 QByteArray randomInstallationKey()
 {
     QByteArray k(6, '\0');

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -28,6 +29,14 @@ QByteArray hkdf(const QByteArray& ikm, const QByteArray& salt, const QByteArray&
 QByteArray sectorKey(const QByteArray& root, uint32_t uid); // six bytes
 QByteArray lockKey(const QByteArray& root);                 // 32 bytes
 QByteArray recordMac(const QByteArray& lockKey, uint32_t uid, const QByteArray& record);
+// The lock-log key: from the root alone, with a label of its own; locks seal the log they
+// hand to a data card with it, the program checks the seal when it stores the read.
+QByteArray logKey(const QByteArray& root); // 32 bytes
+constexpr int LogMacSize = 6;
+// The seal of a lock's log on a data card: HMAC-SHA-256 under the log key over the 32-byte
+// information block (the lock, its clock, the count and the running counter; the seal's own
+// bytes 26..31 as zeros) and the records in order, truncated to six bytes.
+QByteArray logMac(const QByteArray& logKey, const QByteArray& info32, const QList<QByteArray>& records);
 
 // Six random bytes from the system's generator: the key of a new installation.
 QByteArray randomInstallationKey();

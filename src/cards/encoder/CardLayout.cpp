@@ -238,6 +238,15 @@ QList<QByteArray> CardConfig::lockKeys() const
     return keys;
 }
 
+QList<QByteArray> CardConfig::logKeys() const
+{
+    QList<QByteArray> keys{CardKeys::logKey(root())};
+    const QByteArray previous = usablePreviousRoot();
+    if (!previous.isEmpty() && previous != root())
+        keys << CardKeys::logKey(previous);
+    return keys;
+}
+
 QByteArray CardConfig::root() const
 {
     return secret.size() == CardKeys::SecretSize ? secret : key;
@@ -375,6 +384,25 @@ uint32_t toCardTime(const QDateTime& t)
 QDateTime fromCardTime(uint32_t seconds)
 {
     return seconds == 0 ? QDateTime() : cardEpoch().addSecs(seconds);
+}
+
+uint32_t settingSequence(const CardContent& c)
+{
+    return u32(c.blockA, SequenceBlockA);
+}
+
+bool isNumberedSetting(int cardType)
+{
+    switch (cardType) {
+    case 1:
+    case 2:
+    case 3:
+    case 11:
+    case 13:
+    case 16:
+        return true;
+    }
+    return false;
 }
 
 uint8_t checkByte(const QByteArray& record)

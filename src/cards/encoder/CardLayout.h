@@ -48,6 +48,8 @@ struct CardConfig
     // The lock keys a card record of this installation may be authenticated with: that of
     // the key, then that of the previous key.
     QList<QByteArray> lockKeys() const;
+    // The lock-log keys, the same way: of the root, then of the previous root.
+    QList<QByteArray> logKeys() const;
     // What the current keys of authenticated cards are derived from: the secret, or the key.
     QByteArray root() const;
     // The previous root, when it may still be used (not empty, not a public key).
@@ -96,7 +98,16 @@ constexpr uint8_t LegacyVersion = 0x01; // written by older programs: no code; s
 // its check byte.
 inline constexpr int MacOffsets[5] = {40, 41, 44, 45, 46};
 constexpr int CheckOffset = 47;
-constexpr int RecordSize = 144;  // three sectors of 48 bytes
+constexpr int RecordSize = 144; // three sectors of 48 bytes
+// A setting card's sequence number (32 bits): block A bytes 52..55, record bytes 92..95, the
+// end of the lost master area, which setting cards never use. Covered by the code like every
+// other record byte; 0 on cards of the first layout and on cards made before numbering.
+constexpr int SequenceBlockA = 52;
+uint32_t settingSequence(const CardContent& c);
+// The setting cards that carry one (by card type): system, remote-control, parameter,
+// clock, erase and reference cards. Not meeting and stop cards (held again by design: they
+// toggle) nor data cards (they collect again and again).
+bool isNumberedSetting(int cardType);
 constexpr int KeyDataSize = 128; // what ReadKey hands back: record bytes 0..127
 
 // The record sectors' key (key A) and the mask of data-card record bytes.

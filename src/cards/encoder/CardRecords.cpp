@@ -1,4 +1,5 @@
 #include "cards/encoder/CardRecords.h"
+#include "cards/encoder/CardKeys.h"
 #include "cards/encoder/CardLayout.h"
 
 namespace CardRecords {
@@ -180,7 +181,8 @@ bool appendStaffRecord(MifareCard* card, const QByteArray& record8)
     return true;
 }
 
-bool writeDataCard(MifareCard* card, int section1, const QByteArray& info32, const QList<QByteArray>& records)
+bool writeDataCard(MifareCard* card, int section1, const QByteArray& info32, const QList<QByteArray>& records,
+                   const QByteArray& logKey, uint32_t counter)
 {
     MifareCard work = *card;
     const int cap = dataCardCapacity(section1);
@@ -197,11 +199,28 @@ bool writeDataCard(MifareCard* card, int section1, const QByteArray& info32, con
     QByteArray info = info32.left(32).leftJustified(32, '\0');
     info[15] = char(0xA5);
     CardLayout::put16(&info, 16, uint16_t(kept.size()));
+    if (!logKey.isEmpty()) {
+        CardLayout::put32(&info, LogCounterOffset, counter);
+        info.replace(LogSealOffset, CardKeys::LogMacSize, CardKeys::logMac(logKey, info, kept));
+    }
     if (!writeRaw(&work, 1, info.left(16)) || !writeRaw(&work, 2, info.mid(16, 16)))
         return false;
     work.halt();
     *card = work;
     return true;
+}
+
+LogSeal checkLogSeal(const QByteArray& info32, const QList<QByteArray>& records,
+                     const QList<QByteArray>& logKeys)
+{
+    const QByteArray info = info32.leftJustified(32, '\0').left(32);
+    const QByteArray seal = info.mid(LogSealOffset, CardKeys::LogMacSize);
+    if (seal == QByteArray(CardKeys::LogMacSize, '\0'))
+        return LogSeal::Unsealed;
+    for (const QByteArray& key : logKeys)
+        if (CardKeys::logMac(key, info, records) == seal)
+            return LogSeal::Verified;
+    return LogSeal::Altered;
 }
 
 BlockReader encoderReader(Encoder& encoder, const QString& port)

@@ -65,8 +65,21 @@ QList<BlockRef> staffRingReadOrder(const RingHeader& h);
 bool appendStaffRecord(MifareCard* card, const QByteArray& record8);
 // Replaces the data card's log with this information block and records (oldest first;
 // only the newest that fit are kept). The header's count is set to the records written.
-bool writeDataCard(MifareCard* card, int section1, const QByteArray& info32,
-                   const QList<QByteArray>& records);
+// With a log key the information block carries the lock's running counter (bytes 18..21)
+// and the seal over block and records (bytes 26..31, CardKeys::logMac).
+bool writeDataCard(MifareCard* card, int section1, const QByteArray& info32, const QList<QByteArray>& records,
+                   const QByteArray& logKey = QByteArray(), uint32_t counter = 0);
+
+// Whether a lock's log read off a data card carries a seal of one of the log keys.
+enum class LogSeal
+{
+    Verified,
+    Unsealed, // no seal (a lock or card of an older program)
+    Altered,  // a seal that does not match: records or block changed, or another installation
+};
+constexpr int LogCounterOffset = 18, LogSealOffset = 26;
+LogSeal checkLogSeal(const QByteArray& info32, const QList<QByteArray>& records,
+                     const QList<QByteArray>& logKeys);
 
 // Readers. A block reader returns an encoder result and 16 bytes for (sector, block).
 using BlockReader = std::function<uint32_t(int sector, int block, QByteArray* out)>;

@@ -1,4 +1,5 @@
 #include "cards/encoder/LockModel.h"
+#include "cards/encoder/CardKeys.h"
 #include "cards/encoder/CardRecords.h"
 
 #include <QJsonArray>
@@ -494,12 +495,17 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
     Attempt a;
     a.at = at;
     a.keyData = c.keyData;
+    // Only a verified code vouches for the number: a card without one counts as 0.
+    const QString seqKey = sequenceKey(type, c);
+    const uint32_t seq = c.authentic ? CardLayout::settingSequence(c) : 0;
     const auto refuse = [&](Reason r) {
         d.reason = a.reason = r;
         append(a);
         return d;
     };
     const auto done = [&](const QString& what, bool record = false, int flag = 0) {
+        if (!seqKey.isEmpty() && seq > 0)
+            m_set.sequences.insert(seqKey, seq);
         d.set = true;
         d.what = a.what = what;
         a.record = record;
@@ -513,9 +519,14 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
     const uint16_t stamp = CardLayout::dateStamp(at.date());
     const QString stampText = at.date().toString(QStringLiteral("yyyy-MM-dd"));
 
-    switch (type) {
-    case 0:
+    if (type == 0)
         return refuse(Reason::WrongCardCode);
+    // A setting card not newer than the last one of its sequence this lock applied: the same
+    // card held again, or an older one.
+    if (!seqKey.isEmpty() && m_set.sequences.contains(seqKey) && seq <= m_set.sequences.value(seqKey))
+        return refuse(Reason::ReplayedSetting);
+
+    switch (type) {
     case 1: { // system card: enrols the lock
         QHash<int, uint16_t> codes{{1, c.cardCode}};
         for (int t = 2; t <= 17; ++t)
@@ -533,6 +544,7 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
             m_set.clockOffset = kept.clockOffset;
             m_set.sawAuthenticSystem = kept.sawAuthenticSystem;
             m_set.newestSeen = kept.newestSeen;
+            m_set.sequences = kept.sequences;
             m_seen.clear();
             m_log.clear();
             m_collected = 0;
@@ -717,6 +729,18 @@ LockModel::Decision LockModel::applySetting(MifareCard* card, const CardContent&
     return refuse(Reason::TypeNotAllowed);
 }
 
+QString LockModel::sequenceKey(int type, const CardContent& c)
+{
+    if (!CardLayout::isNumberedSetting(type))
+        return QString();
+    if (type != 13 || c.bedByte == 0)
+        return QString::number(type);
+    return QStringLiteral("13:%1:%2:%3")
+        .arg(uint8_t(c.blockA[0]))
+        .arg(uint8_t(c.blockA[1]) & 0x7F)
+        .arg(CardLayout::u16(c.blockA, 4));
+}
+
 void LockModel::remember(int family, int zone, int slot, uint16_t eraseNo, const QDate& lockDay)
 {
     eraseNo = qMin(eraseNo, eraseCeiling(lockDay));
@@ -821,8 +845,12 @@ uint32_t LockModel::collect(MifareCard* card, const QDateTime& now)
     if (!c.authentic)
         return NotAuthentic;
     const Handover h = handOver(now, (c.bedByte >> 4) == 1);
-    if (!CardRecords::writeDataCard(card, m_cfg.card.section1, h.info, h.records))
+    // The log goes out sealed with the lock-log key, under the next value of the lock's
+    // running counter: the program can tell a log from this lock from one written elsewhere.
+    if (!CardRecords::writeDataCard(card, m_cfg.card.section1, h.info, h.records,
+                                    CardKeys::logKey(m_cfg.card.root()), m_logCounter + 1))
         return WriteFailed;
+    ++m_logCounter;
     markCollected(h);
     return Success;
 }
@@ -856,7 +884,9 @@ QJsonObject LockModel::saveState() const
                                {"record", a.record},
                                {"what", a.what},
                                {"reason", QString::fromLatin1(reasonKey(a.reason))}});
-    QJsonObject codes, erased, remotes;
+    QJsonObject codes, erased, remotes, sequences;
+    for (auto it = m_set.sequences.begin(); it != m_set.sequences.end(); ++it)
+        sequences.insert(it.key(), double(it.value()));
     for (auto it = m_codes.begin(); it != m_codes.end(); ++it)
         codes.insert(QString::number(it.key()), int(it.value()));
     for (auto it = m_set.erasedBefore.begin(); it != m_set.erasedBefore.end(); ++it)
@@ -882,11 +912,13 @@ QJsonObject LockModel::saveState() const
         {"authenticatedOnly", m_set.authenticatedOnly},
         {"sawAuthenticSystem", m_set.sawAuthenticSystem},
         {"newestSeen", m_set.newestSeen.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {"sequences", sequences},
         {"floorCardLast", m_floorCardLast}};
     return QJsonObject{{"settings", settings},
                        {"seen", seen},
                        {"log", log},
                        {"collected", m_collected},
+                       {"logCounter", double(m_logCounter)},
                        {"deadlocked", m_deadlocked},
                        {"normallyOpen", m_normallyOpen},
                        {"battery", m_batteryTenths},
@@ -917,6 +949,7 @@ void LockModel::loadState(const QJsonObject& o)
             m_log << a;
     }
     m_collected = qBound(0, o.value("collected").toInt(), int(m_log.size()));
+    m_logCounter = uint32_t(qBound(0.0, o.value("logCounter").toDouble(), double(UINT32_MAX)));
     const QJsonObject set = o.value("settings").toObject();
     m_set = Settings();
     m_codes.clear();
@@ -948,6 +981,13 @@ void LockModel::loadState(const QJsonObject& o)
     m_set.sawAuthenticSystem = set.value("sawAuthenticSystem").toBool();
     m_set.newestSeen =
         QDateTime::fromString(set.value("newestSeen").toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // A state saved before setting cards were numbered has none: every kind starts at 0.
+    const QJsonObject sequences = set.value("sequences").toObject();
+    for (auto it = sequences.begin(); it != sequences.end(); ++it) {
+        const double v = it.value().toDouble();
+        if (v > 0 && v <= double(UINT32_MAX))
+            m_set.sequences.insert(it.key(), uint32_t(v));
+    }
     m_floorCardLast = set.value("floorCardLast").toBool();
     m_deadlocked = o.value("deadlocked").toBool();
     m_normallyOpen = o.value("normallyOpen").toBool();

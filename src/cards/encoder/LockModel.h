@@ -179,7 +179,15 @@ public:
         // the authenticated cards held to it. A clock before it by more than the tolerance is
         // a replayed or stale clock card.
         QDateTime newestSeen;
+        // The highest sequence number applied per kind of setting card (sequenceKey): one
+        // not newer is a replay. Cards without a number count as 0. Clearing keeps them.
+        QMap<QString, uint32_t> sequences;
     };
+    // Which sequence a setting card of this type is numbered in: its type; an erase card for
+    // one card also by the target's type and slots (erase cards for several targets are held
+    // in any order). Empty for the cards that are held again by design: meeting and stop
+    // cards toggle, data cards collect.
+    static QString sequenceKey(int type, const CardContent& c);
     // Whether the lock refuses cards without an authentication code.
     bool authenticatedOnly() const
     {
@@ -236,7 +244,8 @@ private:
     LockConfig m_cfg;
     QMap<QString, uint16_t> m_seen; // "family:zone:slot" -> highest erase number
     QList<Attempt> m_log;
-    int m_collected = 0; // logged entries already handed to a data card
+    int m_collected = 0;       // logged entries already handed to a data card
+    uint32_t m_logCounter = 0; // logs handed to data cards, sealed into each
     bool m_deadlocked = false;
     bool m_normallyOpen = false;
     int m_batteryTenths = 60;

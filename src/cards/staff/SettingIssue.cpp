@@ -2,6 +2,7 @@
 
 #include "cards/CardNumbers.h"
 #include "cards/CardVocabulary.h"
+#include "cards/encoder/CardLayout.h"
 #include "common/Clock.h"
 #include "common/DateStamp.h"
 #include "data/CardCodes.h"
@@ -788,6 +789,19 @@ SettingBuild BuildSettingRecords(const SettingInput& in)
         records << r0;
         break;
     }
+    // Every card that sets something carries the next number of the installation's sequence
+    // under its code: a lock refuses one not newer than the last of its kind it applied.
+    if (CardLayout::isNumberedSetting(kind))
+        for (IssueRecord& r : records) {
+            const int seq = NamedCounter(QStringLiteral("SettingCard"), 0);
+            if (seq <= 0) {
+                b.message = QueryErrorText();
+                return b;
+            }
+            QByteArray a = r.blockA();
+            CardLayout::put32(&a, CardLayout::SequenceBlockA, uint32_t(seq));
+            r.setBlockA(a);
+        }
     b.records = records;
     return b;
 }

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QSpinBox>
 
 // The card parameters dialog: what may change while cards are in circulation, the key
 // check, saving and pushing to the encoder.
@@ -205,6 +207,14 @@ private slots:
         QVERIFY(LoadParameters());
         QCOMPARE(PreviousCardKey, QByteArray::fromHex(publicKey.toLatin1()));
         QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::Success);
+        // The previous key ends after the days of the card parameters: then it is none.
+        const QDateTime end = MYDATA->Scalar("SELECT OLDKEYSTREND FROM LockPara").toDateTime();
+        QVERIFY(qAbs(Clock::now().addDays(PreviousKeyDays).secsTo(end)) < 60);
+        Clock::setNow(end.addSecs(60));
+        QVERIFY(LoadParameters());
+        QVERIFY(PreviousCardKey.isEmpty());
+        QVERIFY(rig->enc->config().previousKey.isEmpty());
+        Clock::reset();
     }
 
     // A database from before the secret draws one at its first start; the cards written until
@@ -265,6 +275,120 @@ private slots:
         QVERIFY(LoadParameters());
         QVERIFY(PreviousCardRoot.isEmpty());
         QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::OtherSystem);
+        Clock::reset();
+    }
+
+    // A hotel upgraded with its own key and cards of the first layout in circulation: they read
+    // and open until the changeover (the upgrade + 30 days), a modify re-keys them, and after
+    // the changeover the program no longer offers KEYSTR to any card and the locks refuse
+    // them; the tick is then stored and the window cannot take it back.
+    void changeoverAfterUpgrade()
+    {
+        const QString key = QStringLiteral("5E1F0A2B3C4D");
+        QVERIFY(
+            MYDATA->ExecSql("UPDATE LockPara SET KEYSTR=?,CARDSECRET=NULL,OLDCARDROOT=NULL,OLDKEYEND=NULL,"
+                            "AUTHCARDS=0,LEGACYEND=NULL",
+                            {key}));
+        Clock::setNow(Fx::at("2026-05-01 10:00"));
+        QVERIFY(EnsureDefaultRows());
+        QVERIFY(LoadParameters());
+        QCOMPARE(LegacyCardsEnd, Fx::at("2026-05-31 10:00"));
+        QVERIFY(!AuthenticatedCardsOnly);
+
+        CardConfig before = rig->enc->config();
+        before.secret.clear();
+        before.previousRoot.clear();
+        before.key = QByteArray::fromHex(key.toLatin1());
+        const Encoder::IssueArgs args =
+            Fx::guest(7, {101}, Fx::at("2026-05-01 14:00"), Fx::at("2026-07-03 12:00"), 1, 100, 0x1234);
+        QList<MifareCard> cards;
+        for (const uint32_t uid : {0x0A0B0C0Du, 0x0A0B0C0Eu}) {
+            MifareCard card = MifareCard::blank(uid);
+            QCOMPARE(CardLayout::writeCard(&card, before, args, true), EncoderResult::Success);
+            Fx::toFirstLayout(&card, before);
+            QVERIFY(CardStore(rig->enc->store().home()).save(card));
+            cards << card;
+        }
+        const auto lockAt = [&](const QDateTime& at, uint32_t uid) {
+            LockConfig l;
+            l.lockId = 101;
+            l.card = rig->enc->config();
+            l.cardCodes = {{9, 0x1234}};
+            l.authenticatedOnly = AuthenticatedCardsOnly;
+            LockModel lock(l);
+            MifareCard card;
+            CardStore(rig->enc->store().home()).load(uid, &card);
+            return lock.present(&card, at);
+        };
+        QByteArray kd;
+        uint32_t id = 0;
+        QVERIFY(rig->enc->putCard(cards[0].uid()));
+        QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::Success);
+        QVERIFY(lockAt(Fx::at("2026-05-20 10:00"), cards[0].uid()).open);
+        // The first card is modified before the changeover: version 2, the card's own keys.
+        QCOMPARE(rig->enc->ModifyKey(DevicePortText(), args, cards[0].uid()), EncoderResult::Success);
+        CardContent c;
+        MifareCard rekeyed;
+        QCOMPARE(CardStore(rig->enc->store().home()).load(cards[0].uid(), &rekeyed), CardStore::Loaded);
+        QCOMPARE(CardLayout::readCard(rekeyed, rig->enc->config(), &c), EncoderResult::Success);
+        QVERIFY(c.authentic);
+
+        Clock::setNow(Fx::at("2026-05-31 10:01"));
+        QVERIFY(LoadParameters());
+        QVERIFY(AuthenticatedCardsOnly);
+        QVERIFY(!rig->enc->config().legacyCards);
+        QCOMPARE(rig->scalar("SELECT AUTHCARDS FROM LockPara"), 1);
+        QVERIFY(lockAt(Fx::at("2026-05-31 10:02"), cards[0].uid()).open);
+        // Its key sectors no longer open: KEYSTR is offered to no card now.
+        QCOMPARE(lockAt(Fx::at("2026-05-31 10:02"), cards[1].uid()).reason, LockModel::Reason::OtherSystem);
+        QVERIFY(rig->enc->putCard(cards[1].uid()));
+        QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::OtherSystem);
+        QVERIFY(rig->enc->putCard(cards[0].uid()));
+        QCOMPARE(rig->enc->ReadKey(DevicePortText(), &kd, &id), EncoderResult::Success);
+        {
+            TF_CardParameter dlg;
+            dlg.show();
+            QVERIFY(child<QCheckBox>(&dlg, "ck_authcards")->isChecked());
+            QVERIFY(!child<QCheckBox>(&dlg, "ck_authcards")->isEnabled());
+            QVERIFY(!child<QDateEdit>(&dlg, "de_legacyend")->isEnabled());
+            const QString state = child<QLabel>(&dlg, "lb_keystate")->text();
+            QVERIFY2(state.contains(QStringLiteral("不带验证码的旧版卡已于")), qPrintable(state));
+        }
+        Clock::reset();
+    }
+
+    // The changeover date and the previous key's days are card parameters; before the
+    // changeover the window counts the valid cards written before the upgrade; ticking
+    // "只认带验证码的卡" makes the changeover now.
+    void changeoverInTheWindow()
+    {
+        QVERIFY(MYDATA->ExecSql("UPDATE LockPara SET AUTHCARDS=0,LEGACYEND=?,SECRETTIME=?",
+                                {Fx::at("2026-05-31 10:00"), Fx::at("2026-05-01 10:00")}));
+        QVERIFY(MYDATA->ExecSql(
+            "INSERT INTO CardInfo (CARDNO,CARDTYPE,STATUS,ISSUETIME) VALUES (1,9,1,?),(2,9,1,?)",
+            {Fx::at("2026-04-20 12:00"), Fx::at("2026-05-02 12:00")}));
+        Clock::setNow(Fx::at("2026-05-03 10:00"));
+        QVERIFY(LoadParameters());
+        TF_CardParameter dlg;
+        dlg.show();
+        auto* date = child<QDateEdit>(&dlg, "de_legacyend");
+        auto* box = child<QCheckBox>(&dlg, "ck_authcards");
+        QVERIFY(!box->isChecked() && date->isEnabled());
+        QCOMPARE(date->date(), QDate(2026, 5, 31));
+        const QString state = child<QLabel>(&dlg, "lb_keystate")->text();
+        QVERIFY2(state.contains(QStringLiteral("尚有 1 张有效卡写于升级之前")), qPrintable(state));
+        date->setDate(QDate(2026, 6, 15));
+        child<QSpinBox>(&dlg, "sp_oldkeydays")->setValue(45);
+        child<QPushButton>(&dlg, "B_APPLY")->click();
+        QCOMPARE(MYDATA->Scalar("SELECT LEGACYEND FROM LockPara").toDateTime(), Fx::at("2026-06-15 00:00"));
+        QCOMPARE(rig->scalar("SELECT OLDKEYDAYS FROM LockPara"), 45);
+        QCOMPARE(PreviousKeyDays, 45);
+        QVERIFY(!AuthenticatedCardsOnly);
+        box->setChecked(true);
+        QVERIFY(!date->isEnabled());
+        child<QPushButton>(&dlg, "B_OK")->click();
+        QCOMPARE(MYDATA->Scalar("SELECT LEGACYEND FROM LockPara").toDateTime(), Fx::at("2026-05-03 10:00"));
+        QVERIFY(AuthenticatedCardsOnly);
         Clock::reset();
     }
 
@@ -410,9 +534,13 @@ private slots:
         if (accepted)
             QCOMPARE(dialog, bytes);
         QVERIFY(MYDATA->ExecSql(QStringLiteral("UPDATE LockPara SET KEYSTR=?"), {text}));
-        QVERIFY(LoadParameters());
-        QCOMPARE(CardKey, bytes);
-        QCOMPARE(LockConfigLoader::parseKey(text), bytes);
+        // A key the dialog refuses stops the start with the setting named, and lockcard
+        // refuses it too: nothing falls back to the factory key.
+        QCOMPARE(LoadParameters(), accepted);
+        QCOMPARE(CardKey, accepted ? bytes : QByteArray());
+        QCOMPARE(LockConfigLoader::parseKey(text), accepted ? bytes : QByteArray());
+        if (!accepted)
+            QVERIFY(ParametersErrorText().contains(QStringLiteral("LockPara.KEYSTR")));
     }
 };
 

@@ -38,6 +38,27 @@ inline Encoder::IssueArgs guest(uint32_t number, QList<uint16_t> locks, const QD
     return a;
 }
 
+// The card as an older program wrote it: layout version 1, no code, the installation key
+// itself in the key sectors.
+inline void toFirstLayout(MifareCard* c, const CardConfig& cfg)
+{
+    const int sectors[] = {cfg.section1, cfg.section2, cfg.section3};
+    QByteArray r;
+    for (int s : sectors)
+        for (int b = 0; b < 3; ++b)
+            r += c->rawBlock(MifareCard::firstBlock(s) + b);
+    r[3] = char(CardLayout::LegacyVersion);
+    for (int o : CardLayout::MacOffsets)
+        r[o] = 0;
+    r[CardLayout::CheckOffset] = char(CardLayout::checkByte(r));
+    for (int i = 0; i < 9; ++i)
+        c->setRawBlock(MifareCard::firstBlock(sectors[i / 3]) + i % 3, r.mid(16 * i, 16));
+    for (int s : sectors)
+        c->setRawBlock(
+            MifareCard::trailerBlock(s),
+            MifareCard::makeTrailer(cfg.key, MifareCard::transportAccess(), MifareCard::factoryKey()));
+}
+
 inline QDateTime at(const char* text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd HH:mm");

@@ -14,6 +14,7 @@
 
 using R = LockModel::Reason;
 Q_DECLARE_METATYPE(LockModel::Reason)
+Q_DECLARE_METATYPE(Encoder::IssueArgs)
 
 namespace {
 const QByteArray kKey = QByteArray::fromHex("3C5A917E02B4");
@@ -89,23 +90,8 @@ MifareCard issued(uint32_t uid, const CardConfig& cfg = installation(),
 // itself in the key sectors.
 MifareCard legacy(uint32_t uid, const Encoder::IssueArgs& a = guest101())
 {
-    const CardConfig cfg = installation();
-    MifareCard c = issued(uid, cfg, a);
-    const int sectors[] = {cfg.section1, cfg.section2, cfg.section3};
-    QByteArray r;
-    for (int s : sectors)
-        for (int b = 0; b < 3; ++b)
-            r += c.rawBlock(MifareCard::firstBlock(s) + b);
-    r[3] = char(CardLayout::LegacyVersion);
-    for (int o : CardLayout::MacOffsets)
-        r[o] = 0;
-    r[CardLayout::CheckOffset] = char(CardLayout::checkByte(r));
-    for (int i = 0; i < 9; ++i)
-        c.setRawBlock(MifareCard::firstBlock(sectors[i / 3]) + i % 3, r.mid(16 * i, 16));
-    for (int s : sectors)
-        c.setRawBlock(
-            MifareCard::trailerBlock(s),
-            MifareCard::makeTrailer(cfg.key, MifareCard::transportAccess(), MifareCard::factoryKey()));
+    MifareCard c = issued(uid, installation(), a);
+    Fx::toFirstLayout(&c, installation());
     return c;
 }
 
@@ -138,6 +124,32 @@ Encoder::IssueArgs clockCard(const QDateTime& t)
     return a;
 }
 
+// `a` numbered `seq` in the installation's sequence of setting cards.
+Encoder::IssueArgs numbered(Encoder::IssueArgs a, uint32_t seq)
+{
+    CardLayout::put32(&a.blockA, CardLayout::SequenceBlockA, seq);
+    return a;
+}
+
+// The setting cards of the fixtures' codes (those of systemCard) for lock 101.
+Encoder::IssueArgs settingCard(int type, uint8_t bedByte)
+{
+    Encoder::IssueArgs a =
+        Fx::card(type == 16 ? 10 : type, 720 + type, uint16_t(0x1000 + type), QDateTime(), QDateTime());
+    a.bedByte = bedByte;
+    if (type == 13 && bedByte == 0) { // by type: guest cards of earlier days
+        a.blockA[0] = 9;
+    } else if (type == 13) { // one guest card of room 101, slot 1
+        a.blockA[0] = char(bedByte);
+        CardLayout::put16(&a.blockA, 2, CardLayout::dateStamp(kAt.date()) + 1);
+        CardLayout::put16(&a.blockB, 0, 101);
+    } else if (type == 3) {
+        CardLayout::put16(&a.blockB, 2, 101);
+        CardLayout::put16(&a.blockB, 8, 0x9888);
+    }
+    return a;
+}
+
 LockModel::Decision present(LockModel& lock, MifareCard card)
 {
     return lock.present(&card, kAt);
@@ -161,6 +173,8 @@ private slots:
     void keysOnTheAir();
     void collection_data();
     void collection();
+    void logSeal_data();
+    void logSeal();
     void noDowngrade();
     void staleClockCards_data();
     void staleClockCards();
@@ -168,6 +182,10 @@ private slots:
     void eraseCeilingInDays_data();
     void eraseCeilingInDays();
     void systemCardSetsAuthenticatedOnly();
+    void replayedSettingCards_data();
+    void replayedSettingCards();
+    void replayedClearingSystemCard();
+    void settingSequenceSurvivesSavedState();
 
 private:
     QTemporaryDir m_dir;
@@ -523,6 +541,60 @@ void TestCardKeys::collection()
     QCOMPARE(read == 0 && !records.isEmpty(), result != 0);
 }
 
+// The lock seals the log it hands to a data card with the lock-log key, over the lock, the
+// records and its running counter; the program tells a sealed log from an altered or unsealed
+// one, and from one sealed in another installation.
+void TestCardKeys::logSeal_data()
+{
+    QTest::addColumn<int>("byte");          // of the image's information block or records to change; -1 none
+    QTest::addColumn<bool>("unseal");       // the seal zeroed, as an older lock leaves it
+    QTest::addColumn<QByteArray>("keysOf"); // the root the program checks with
+    QTest::addColumn<int>("seal");
+    using S = CardRecords::LogSeal;
+    QTest::newRow("genuine") << -1 << false << kSecret << int(S::Verified);
+    QTest::newRow("a record's card number altered") << 0 << false << kSecret << int(S::Altered);
+    QTest::newRow("the lock id altered") << 1000 + 10 << false << kSecret << int(S::Altered);
+    QTest::newRow("the running counter altered") << 1000 + 18 << false << kSecret << int(S::Altered);
+    QTest::newRow("seal removed") << -1 << true << kSecret << int(S::Unsealed);
+    QTest::newRow("another installation")
+        << -1 << false << QByteArray(CardKeys::SecretSize, char(0x42)) << int(S::Altered);
+}
+
+void TestCardKeys::logSeal()
+{
+    QFETCH(int, byte);
+    QFETCH(bool, unseal);
+    QFETCH(QByteArray, keysOf);
+    QFETCH(int, seal);
+    LockConfig lc = lockConfig(101);
+    lc.cardCodes.insert(15, 0x0F0F);
+    LockModel room(lc);
+    QVERIFY(present(room, issued(kUid)).open);
+    MifareCard data = issued(kOther, installation(), Fx::card(15, 1, 0x0F0F, QDateTime(), QDateTime()));
+    QCOMPARE(room.collect(&data, kAt), 0u);
+    QByteArray info;
+    QList<QByteArray> records;
+    QCOMPARE(CardRecords::readDataCard(CardRecords::imageReader(data), lc.card.section1, &info, &records),
+             0u);
+    QCOMPARE(CardLayout::u32(info, CardRecords::LogCounterOffset), 1u);
+    if (byte >= 1000)
+        info[byte - 1000] = char(uint8_t(info[byte - 1000]) ^ 0x01);
+    else if (byte >= 0)
+        records[0][byte] = char(uint8_t(records[0][byte]) ^ 0x01);
+    if (unseal)
+        info.replace(CardRecords::LogSealOffset, CardKeys::LogMacSize,
+                     QByteArray(CardKeys::LogMacSize, '\0'));
+    CardConfig checker = installation(keysOf);
+    QCOMPARE(int(CardRecords::checkLogSeal(info, records, checker.logKeys())), seal);
+    // The next collection carries the next counter value.
+    QVERIFY(present(room, issued(kUid)).open);
+    MifareCard again = issued(0x0C0C0C0C, installation(), Fx::card(15, 1, 0x0F0F, QDateTime(), QDateTime()));
+    QCOMPARE(room.collect(&again, kAt), 0u);
+    QCOMPARE(CardRecords::readDataCard(CardRecords::imageReader(again), lc.card.section1, &info, &records),
+             0u);
+    QCOMPARE(CardLayout::u32(info, CardRecords::LogCounterOffset), 2u);
+}
+
 // A lock that has applied a system card with a verified code takes no card without one
 // again, whatever that card or the register says, setting cards included; clearing keeps it.
 void TestCardKeys::noDowngrade()
@@ -580,9 +652,9 @@ void TestCardKeys::staleClockCards()
     MifareCard first = issued(0x0C0C0C0C, installation(), clockCard(kAt));
     QVERIFY(lock.present(&first, kAt).set);
     if (cardReadBefore) {
-        MifareCard later = issued(kUid, installation(),
-                                  Fx::guest(501, {101}, kAt.addSecs(3600), kAt.addDays(5), 1,
-                                            CardLayout::dateStamp(kAt.date())));
+        MifareCard later = issued(
+            kUid, installation(),
+            Fx::guest(501, {101}, kAt.addSecs(3600), kAt.addDays(5), 1, CardLayout::dateStamp(kAt.date())));
         QVERIFY(lock.present(&later, kAt.addSecs(7200)).open);
     }
     const qint64 offset = lock.settings().clockOffset;
@@ -672,8 +744,8 @@ void TestCardKeys::systemCardSetsAuthenticatedOnly()
             MifareCard card = issued(kOther, installation(), systemCard(only));
             if (!authentic) {
                 QString error;
-                QVERIFY2(CardForge::forge(card, installation(), QStringLiteral("downgrade"), CardForge::Options(),
-                                          &card, &error),
+                QVERIFY2(CardForge::forge(card, installation(), QStringLiteral("downgrade"),
+                                          CardForge::Options(), &card, &error),
                          qPrintable(error));
             }
             QVERIFY(lock.present(&card, kAt).set);
@@ -682,6 +754,108 @@ void TestCardKeys::systemCardSetsAuthenticatedOnly()
             QCOMPARE(present(lock, legacy(kUid)).open, !only && !authentic);
         }
     }
+}
+
+// Setting cards that set something carry a sequence number under their code; a lock applies
+// one only when it is newer than the last of its kind it applied. The replay is refused and
+// changes nothing; the guest card that ended at kEnd stays expired; a newer card still applies.
+void TestCardKeys::replayedSettingCards_data()
+{
+    QTest::addColumn<Encoder::IssueArgs>("card");  // applied with number 5, then held again
+    QTest::addColumn<Encoder::IssueArgs>("newer"); // number 6
+    QTest::addColumn<int>("replayNo");
+    QTest::addColumn<QDateTime>("replayAt");
+    const QDateTime later = kAt.addDays(3);
+    QTest::newRow("clock card three days later") << clockCard(kAt) << clockCard(later) << 5 << later;
+    QTest::newRow("clock card, an older number")
+        << clockCard(kAt.addSecs(600)) << clockCard(kAt.addSecs(900)) << 4 << kAt.addSecs(1200);
+    QTest::newRow("clearing system card, equal erase number")
+        << systemCard(true, true) << systemCard(true, true) << 5 << later;
+    QTest::newRow("system card made before numbering")
+        << systemCard(true, true) << systemCard(true, true) << 0 << later;
+    QTest::newRow("erase card by type") << settingCard(13, 0) << settingCard(13, 0) << 5 << later;
+    QTest::newRow("erase card for one card") << settingCard(13, 9) << settingCard(13, 9) << 5 << later;
+    QTest::newRow("parameter card") << settingCard(3, 0) << settingCard(3, 0) << 5 << later;
+    QTest::newRow("reference card") << settingCard(16, 2) << settingCard(16, 2) << 5 << later;
+    QTest::newRow("remote-control card") << settingCard(2, 0x13) << settingCard(2, 0x13) << 5 << later;
+}
+
+void TestCardKeys::replayedSettingCards()
+{
+    QFETCH(Encoder::IssueArgs, card);
+    QFETCH(Encoder::IssueArgs, newer);
+    QFETCH(int, replayNo);
+    QFETCH(QDateTime, replayAt);
+    LockModel lock(lockConfig(101));
+    MifareCard enrol = issued(kOther, installation(), numbered(systemCard(true), 1));
+    QVERIFY(lock.present(&enrol, kAt).set);
+    MifareCard first = issued(0x0C0C0C0C, installation(), numbered(card, 5));
+    QVERIFY(lock.present(&first, kAt).set);
+    const QJsonObject before = lock.saveState();
+
+    MifareCard replay = issued(0x0D0D0D0D, installation(), numbered(card, uint32_t(replayNo)));
+    const LockModel::Decision d = lock.present(&replay, replayAt);
+    QVERIFY(!d.set && !d.open);
+    QCOMPARE(d.reason, R::ReplayedSetting);
+    QCOMPARE(lock.saveState().value("settings"), before.value("settings"));
+    QCOMPARE(lock.saveState().value("seen"), before.value("seen"));
+    MifareCard expired = issued(kUid);
+    QCOMPARE(lock.present(&expired, replayAt.addSecs(60)).reason, replayAt > kEnd ? R::AfterEnd : R::None);
+
+    MifareCard next = issued(0x0E0E0E0E, installation(), numbered(newer, 6));
+    QVERIFY(lock.present(&next, replayAt.addSecs(120)).set);
+}
+
+// A replayed clearing system card would have wiped the erase counters, so that a guest card
+// replaced by a newer one opens again: refused, the replaced card stays shut out.
+void TestCardKeys::replayedClearingSystemCard()
+{
+    LockModel lock(lockConfig(101));
+    MifareCard clearing = issued(kOther, installation(), numbered(systemCard(true, true), 7));
+    QVERIFY(lock.present(&clearing, kAt).set);
+    const uint16_t stamp = CardLayout::dateStamp(kAt.date());
+    const MifareCard replaced = issued(kUid, installation(), Fx::guest(500, {101}, kStart, kEnd, 1, stamp));
+    const MifareCard current =
+        issued(kUid, installation(), Fx::guest(501, {101}, kStart, kEnd, 1, stamp + 1));
+    QVERIFY(present(lock, replaced).open);
+    QVERIFY(present(lock, current).open);
+    QCOMPARE(present(lock, replaced).reason, R::Erased);
+    for (const uint32_t no : {7u, 6u, 0u}) {
+        MifareCard again = issued(kOther, installation(), numbered(systemCard(true, true), no));
+        QCOMPARE(lock.present(&again, kAt.addDays(1)).reason, R::ReplayedSetting);
+        QCOMPARE(present(lock, replaced).reason, R::Erased);
+    }
+    QVERIFY(present(lock, current).open);
+    // A newer number does not lift the system erase number's rule.
+    MifareCard older = issued(kOther, installation(), numbered(systemCard(true, true, 99), 9));
+    QCOMPARE(lock.present(&older, kAt.addDays(1)).reason, R::OlderSystemCard);
+    // The hotel's own next clearing card still empties the lock.
+    MifareCard next = issued(kOther, installation(), numbered(systemCard(true, true), 10));
+    QVERIFY(lock.present(&next, kAt.addDays(1)).set);
+    QCOMPARE(lock.highestErase(9, 101, 1), uint16_t(0));
+}
+
+// The highest numbers go with the lock's saved state; a state saved before numbering loads
+// with none (every kind at 0), so the lock takes the next numbered card.
+void TestCardKeys::settingSequenceSurvivesSavedState()
+{
+    LockModel lock(lockConfig(101));
+    MifareCard sys = issued(kOther, installation(), numbered(systemCard(true), 3));
+    QVERIFY(lock.present(&sys, kAt).set);
+    LockModel reloaded(lockConfig(101));
+    reloaded.loadState(lock.saveState());
+    QCOMPARE(reloaded.settings().sequences.value(QStringLiteral("1")), 3u);
+    QCOMPARE(present(reloaded, sys).reason, R::ReplayedSetting);
+
+    QJsonObject old = lock.saveState();
+    QJsonObject settings = old.value("settings").toObject();
+    settings.remove("sequences");
+    old.insert("settings", settings);
+    LockModel fromOld(lockConfig(101));
+    fromOld.loadState(old);
+    QVERIFY(fromOld.settings().sequences.isEmpty());
+    QVERIFY(fromOld.settings().enrolled);
+    QVERIFY(present(fromOld, sys).set);
 }
 
 QTEST_GUILESS_MAIN(TestCardKeys)

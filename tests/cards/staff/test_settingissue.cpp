@@ -313,6 +313,18 @@ private slots:
                              ? c.second.toDateTime().toString(Qt::ISODate)
                              : c.second.toString());
         QCOMPARE(cols.join(','), columns);
+        // The cards that set something carry the installation's next sequence number (block
+        // A bytes 52..55); the next build draws a higher one.
+        const auto sequence = [](const IssueRecord& r) {
+            return CardLayout::u32(r.blockA(), CardLayout::SequenceBlockA);
+        };
+        const uint32_t seq = sequence(b.records.first());
+        QCOMPARE(seq != 0, CardLayout::isNumberedSetting(kind));
+        if (seq != 0) {
+            const SettingBuild again = BuildSettingRecords(in);
+            QVERIFY2(again.ok(), qPrintable(again.message));
+            QVERIFY(sequence(again.records.first()) > seq);
+        }
     }
 
     void systemCardCarriesEveryCode()
@@ -433,8 +445,12 @@ private slots:
         const DeviceJob j = b.job(SettingQuantityEnabled(in) ? 3 : SettingForcedQuantity(in));
         QTEST(j.count, "count");
         QTEST(j.sameRecord, "sameRecord");
-        if (variant == "doors") // each door gives the same passage card
-            QCOMPARE(b.records[2].bytes(), b.records[0].bytes());
+        if (variant == "doors") { // each door gives the same passage card, with its own number
+            QByteArray last = b.records[2].bytes(), first = b.records[0].bytes();
+            const int seqAt = IssueRecord::OffBlockA + CardLayout::SequenceBlockA;
+            QVERIFY(CardLayout::u32(last, seqAt) > CardLayout::u32(first, seqAt));
+            QCOMPARE(last.remove(seqAt, 4), first.remove(seqAt, 4));
+        }
         if (variant == "three") { // each its own lock, all with the clock part of record 0
             QCOMPARE(u16(b.records[2].bytes(), 294), 301);
             QCOMPARE(b.records[2].lockNo(), QString("0301"));
@@ -598,7 +614,8 @@ private slots:
         QVERIFY2(d.set && !d.text().contains("cleared"), qPrintable(d.text()));
         QVERIFY(rig->present(room, newCode, at).open);
         QCOMPARE(rig->present(room, guest, at).reason, R::WrongCardCode);
-        QCOMPARE(rig->present(room, first, at).reason, R::OlderSystemCard);
+        // The lost card is older twice over: its number and its system erase number.
+        QCOMPARE(rig->present(room, first, at).reason, R::ReplayedSetting);
         QCOMPARE(room.log().size(), 7); // kept without clearing
     }
 
