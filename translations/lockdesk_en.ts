@@ -1078,6 +1078,7 @@ Create a new database?</translation>
   --database-kind &lt;1|2&gt;    1 内置数据库，2 PostgreSQL 服务器
   --exit-when-shown        第一个窗口出现后即退出（用于测量启动时间）
   -h, --help               显示这些选项后退出
+  --version                显示版本后退出
 
 另可使用 Qt 的选项，例如 -platform offscreen。
 </source>
@@ -1088,6 +1089,7 @@ Options:
   --database-kind &lt;1|2&gt;    1 built-in database, 2 PostgreSQL server
   --exit-when-shown        leave once the first window is up (to measure the start-up time)
   -h, --help               show these options and leave
+  --version                show the version and leave
 
 Qt's own options work as well, for example -platform offscreen.
 </translation>
