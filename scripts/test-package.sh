@@ -36,7 +36,9 @@ echo "$deb"
 
 echo "== lintian"
 # No error and no warning; every override is in debian/lockdesk.lintian-overrides with its reason.
-lintian --fail-on error,warning --display-level '>=warning' "$deb" || fail "lintian"
+report=$(lintian --fail-on error,warning "$deb" 2>&1) && lrc=0 || lrc=$?
+grep -v 'running with root privileges' <<<"$report" || true
+[ "$lrc" = 0 ] || fail "lintian"
 
 echo "== install"
 $SUDO dpkg -i "$deb" >/dev/null || fail "dpkg -i"
@@ -56,8 +58,10 @@ echo "== run"
 [ "$(/usr/bin/lockdesk --version)" = "lockdesk $version" ] || fail "lockdesk --version: $(/usr/bin/lockdesk --version)"
 [ "$(/usr/bin/lockcard --version)" = "lockcard $version" ] || fail "lockcard --version: $(/usr/bin/lockcard --version)"
 printf '{"screens":[{"width":1024,"height":768}]}\n' > "$work/screen.json"
-QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json" LANG=C.UTF-8 \
-  timeout 120 /usr/bin/lockdesk --home "$work/home" --exit-when-shown || fail "lockdesk did not start"
+# --exit-when-shown closes the login window once it is up: a login not made, exit status 1.
+shown=$(QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json" LANG=C.UTF-8 \
+  timeout 120 /usr/bin/lockdesk --home "$work/home" --exit-when-shown 2>"$work/lockdesk.err") && rc=0 || rc=$?
+[ "$rc" = 1 ] && [ "$shown" = shown ] || { cat "$work/lockdesk.err" >&2; fail "lockdesk did not show its login window (status $rc)"; }
 [ -f "$work/home/LockData.db" ] || fail "lockdesk made no database in its home folder"
 uid=$(/usr/bin/lockcard --home "$work/home" new) || fail "lockcard new"
 [[ "$uid" =~ ^[0-9A-F]{8}$ ]] || fail "lockcard new printed '$uid'"
