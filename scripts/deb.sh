@@ -23,6 +23,8 @@ mkdir -p "$src"
 if [ -n "$build" ]; then
   build=$(cd "$build" && pwd)
   export LOCKDESK_BUILD="$build"
+  # A package of a Debug build is for testing the package: no -dbgsym package beside it.
+  export DEB_BUILD_OPTIONS="noautodbgsym ${DEB_BUILD_OPTIONS:-}"
 fi
 (cd "$src" && dpkg-buildpackage -b -uc -us --no-sign >"$out/build.log" 2>&1) || {
   tail -40 "$out/build.log" >&2
