@@ -1,11 +1,12 @@
-# LockDesk: make run | make test | make bench | make fuzz
+# LockDesk: make run | make test | make bench | make fuzz | make deb
 BUILD        ?= build
 BENCHBUILD   ?= build-release
 SANBUILD     ?= build-san
+DEBBUILD     ?= build-deb
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build suite program configure-san sanitized check check-san run test test-phases run-phases bench fuzz clean format
+.PHONY: all deps configure build suite program configure-san sanitized check check-san run test test-phases run-phases bench fuzz deb clean format
 # Extra arguments for both configure steps (e.g. -DCMAKE_CXX_COMPILER_LAUNCHER=... from
 # scripts/time-build.sh).
 CMAKE_ARGS   ?=
@@ -75,8 +76,13 @@ bench: deps
 	@cmake --build $(BENCHBUILD) -j $(JOBS) --target benchmarks
 	@bash scripts/bench.sh $(BENCHBUILD)
 
+# The Debian package lockdesk_<version>_<arch>.deb (and lockdesk-dbgsym) in $(DEBBUILD)/, from a
+# Release build of its own; install it with `apt install ./$(DEBBUILD)/lockdesk_<version>_amd64.deb`.
+deb: deps
+	@bash scripts/deb.sh $(DEBBUILD)
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD) $(SANBUILD)
+	rm -rf $(BUILD) $(BENCHBUILD) $(SANBUILD) $(DEBBUILD)

@@ -10,6 +10,7 @@ PACKAGES=(
   postgresql fonts-noto-cjk fonts-wqy-microhei xvfb xauth x11vnc openbox
   poppler-utils python3-openpyxl python3-html5lib
   pcscd libpcsclite-dev vsmartcard-vpcd
+  debhelper lintian help2man librsvg2-bin desktop-file-utils appstream
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "common/Clock.h"
 #include "common/HomeFolder.h"
 #include "common/OwnerFiles.h"
+#include "common/Version.h"
 #include "handheld/NameImage.h"
 #include "handheld/VirtualHandheld.h"
 #include "records/RecordDecode.h"
@@ -1188,6 +1189,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lockcard"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LOCKDESK_VERSION));
     QCommandLineParser p;
     p.setApplicationDescription(
         QString::fromLatin1(
@@ -1198,17 +1200,20 @@ int main(int argc, char** argv)
             "  put UID | take                  put a card on the reader, take it off\n"
             "  show UID                        what the card holds\n"
             "  open UID --lock ID [--at T]     hold the card to a lock: OPEN (0) or DENIED: reason (1)\n"
-            "  open UID --door ID [--at T]     the same at a passage; a setting card prints\n"
-            "                                  SET: what the lock did (0) or DENIED: reason (1)\n"
+            "  open UID --door ID [--door-no N] [--at T]\n"
+            "                                  the same at a passage (--door-no: one of its doors); a\n"
+            "                                  setting card prints SET: what the lock did (0) or\n"
+            "                                  DENIED: reason (1)\n"
             "  collect UID --lock ID           the data card collects the lock's log\n"
             "  log --lock ID                   the lock's attempts and events\n"
             "  open UID --lock ID --twice      the card held twice: may toggle normally-open\n"
             "  deadlock --lock ID on|off       bolt the room from inside, or withdraw the bolt\n"
             "  state --lock ID | --door ID     what the lock holds: clock, enrolment, states, settings\n"
-            "  event --lock ID --kind CODE     an event of the lock (128 door button ... 160 remote control\n"
-            "        [--remote N] [--at T]     with --remote N), collected with the openings\n"
-            "  (at a passage --door ID names the passage, --door-no N one of its doors)\n"
-            "  fault remove | code HEX | clear the next encoder write or operation fails\n"
+            "  event --lock ID --kind CODE [--remote N] [--at T]\n"
+            "                                  an event of the lock (128 door button ... 160 remote\n"
+            "                                  control with --remote N), collected with the openings\n"
+            "  fault remove | code HEX | clear\n"
+            "                                  the next encoder write or operation fails\n"
             "  forge UID KIND [--to UID] [--lock ID] [--nibble N] [--code N]\n"
             "                                  a test and training aid: a forgery of a genuine card, made\n"
             "                                  as a hostile tester would (no installation key); KIND:\n"
@@ -1219,10 +1224,12 @@ int main(int argc, char** argv)
             "  pda collect --lock ID | --door ID [--door-no N] [--at T]\n"
             "                                  the programmer reads the lock's new records\n"
             "  pda show [--images]             what the programmer holds (names drawn with --images)\n"
-            "  pda fault exchange K CODE | status CMD S | open CODE | version CODE | trace on|off |\n"
-            "            entry HEX | clear     faults of the programmer (docs/handheld.md)")
+            "  pda fault FAULT                 a fault of the programmer (docs/handheld.md): exchange\n"
+            "                                  K CODE, status CMD S, open CODE, version CODE, trace\n"
+            "                                  on|off, entry HEX, or clear")
             .arg(forgeKindsText()));
     p.addHelpOption();
+    p.addVersionOption();
     p.addOption({"home", "Home folder (else $LOCKDESK_HOME, else the user's data folder).", "DIR"});
     p.addOption({"uid", "UID of the new card.", "HEX8"});
     p.addOption({"put", "Put the new card on the reader."});
@@ -1244,6 +1251,10 @@ int main(int argc, char** argv)
         return fail(p.errorText());
     if (p.isSet("help")) {
         out << p.helpText();
+        return 0;
+    }
+    if (p.isSet("version")) {
+        out << "lockcard " << LOCKDESK_VERSION << Qt::endl;
         return 0;
     }
     HomeFolder::set(HomeFolder::resolve(app.arguments()));

@@ -1104,6 +1104,30 @@ Options:
 Qt's own options work as well, for example -platform offscreen.
 </translation>
     </message>
+    <message>
+        <source>用法：lockdesk [选项]
+
+选项：
+  --home &lt;文件夹&gt;          数据和设置所在的文件夹
+  --database-kind &lt;1|2&gt;    1 内置数据库，2 PostgreSQL 服务器
+  --exit-when-shown        第一个窗口出现后即退出（用于测量启动时间）
+  -h, --help               显示这些选项后退出
+  --version                显示版本后退出
+
+另可使用 Qt 的选项，例如 -platform offscreen。
+</source>
+        <translation>Usage: lockdesk [options]
+
+Options:
+  --home &lt;folder&gt;          the folder of the data and settings
+  --database-kind &lt;1|2&gt;    1 built-in database, 2 PostgreSQL server
+  --exit-when-shown        leave once the first window is up (to measure the start-up time)
+  -h, --help               show these options and leave
+  --version                show the version and leave
+
+Qt's own options work as well, for example -platform offscreen.
+</translation>
+    </message>
 </context>
 <context>
     <name>RecordStore</name>

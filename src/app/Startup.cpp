@@ -111,8 +111,21 @@ QString HelpText()
                        "  --database-kind <1|2>    1 内置数据库，2 PostgreSQL 服务器\n"
                        "  --exit-when-shown        第一个窗口出现后即退出（用于测量启动时间）\n"
                        "  -h, --help               显示这些选项后退出\n"
+                       "  --version                显示版本后退出\n"
                        "\n"
                        "另可使用 Qt 的选项，例如 -platform offscreen。\n");
+}
+
+bool VersionRequested(const QStringList& args)
+{
+    return args.contains(QStringLiteral("--version"));
+}
+
+int PrintVersion()
+{
+    std::fprintf(stdout, "lockdesk %s\n", LOCKDESK_VERSION);
+    std::fflush(stdout);
+    return 0;
 }
 
 int PrintHelp()

@@ -18,3 +18,6 @@ bool HelpRequested(const QStringList& args);
 QString HelpText();
 // Prints the options on standard output in the language of the system; returns the exit code.
 int PrintHelp();
+// --version: "lockdesk <version>" on standard output; needs no display either.
+bool VersionRequested(const QStringList& args);
+int PrintVersion();

@@ -3,6 +3,7 @@
 #include "common/DeskStyle.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -11,6 +12,8 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     SetStartArguments(arguments);
+    if (VersionRequested(arguments) && !HelpRequested(arguments))
+        return PrintVersion();
     if (HelpRequested(arguments)) {
         // Needs no display.
         QCoreApplication core(argc, argv);
@@ -19,6 +22,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LockDesk"));
     QApplication::setOrganizationName(QStringLiteral("LockDesk"));
+    // The menu entry and icon of an installed copy (the package's lockdesk.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("lockdesk"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lockdesk")));
     ApplyDeskStyle(app);
     return RunLockDesk(app);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Version.h"
+
 #include <QString>
 
 // Values fixed when the program is built. The database kind is the one exception: it is a
@@ -11,8 +13,8 @@ constexpr int OemMode = 2;                           // 0 brand, else neutral; 2
 constexpr int KeyFixed = 0;                          // 1 locks the card-key settings
 constexpr int MaxRoomsPerCard = 8;
 constexpr int MaxFloorsPerCard = 16;
-constexpr int VersionMajor = 8;
-constexpr int VersionMinor = 50;
+constexpr int VersionMajor = LOCKDESK_VERSION_MAJOR;
+constexpr int VersionMinor = LOCKDESK_VERSION_MINOR;
 constexpr int GuestUnlockFlag = 0;                   // UNLOCKFLAG of the guest-card default rights row
 constexpr int SchemaVersion = 115;
 

@@ -1,4 +1,6 @@
 // The program's command line, run as a separate process.
+#include "common/Version.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +19,8 @@ private slots:
                                 << "";
         QTest::newRow("-h") << QStringList{"-h"} << 0 << "--database-kind"
                             << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "lockdesk " LOCKDESK_VERSION "\n"
+                                   << "";
         // The offscreen screen is 800 x 600: nobody answers the box, the message goes to stderr.
         QTest::newRow("screen too small")
             << QStringList{"-platform", "offscreen", "--exit-when-shown"} << 1 << ""
