@@ -4,12 +4,14 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <atomic>
 
 namespace {
-constexpr int Iterations = 60000;
+constexpr int MaxIterations = 10000000;
 constexpr int SaltBytes = 16;
 constexpr int HashBytes = 32;
 const QLatin1String Scheme("pbkdf2-sha256");
+std::atomic<int> g_iterations{DefaultPasswordIterations};
 
 QByteArray derive(const QString& plain, const QByteArray& salt, int iterations)
 {
@@ -18,6 +20,17 @@ QByteArray derive(const QString& plain, const QByteArray& salt, int iterations)
 }
 } // namespace
 
+int PasswordIterations()
+{
+    return g_iterations.load();
+}
+
+void SetPasswordIterations(int iterations)
+{
+    if (iterations >= 1 && iterations <= MaxIterations)
+        g_iterations.store(iterations);
+}
+
 QString EncodePassword(const QString& text)
 {
     const QString plain = text.trimmed();
@@ -25,10 +38,11 @@ QString EncodePassword(const QString& text)
         return QString();
     QByteArray salt(SaltBytes, 0);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), SaltBytes / 4);
+    const int iterations = PasswordIterations();
     return QStringLiteral("%1$%2$%3$%4")
         .arg(Scheme)
-        .arg(Iterations)
-        .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(derive(plain, salt, Iterations).toHex()));
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(derive(plain, salt, iterations).toHex()));
 }
 
 bool VerifyPassword(const QString& plain, const QString& stored)
@@ -40,7 +54,7 @@ bool VerifyPassword(const QString& plain, const QString& stored)
         return false;
     bool ok = false;
     const int iterations = parts.at(1).toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10000000)
+    if (!ok || iterations < 1 || iterations > MaxIterations)
         return false;
     const QByteArray salt = QByteArray::fromHex(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromHex(parts.at(3).toLatin1());

@@ -8,3 +8,12 @@
 QString EncodePassword(const QString& plain);
 // Compares the password as typed (not trimmed) with the stored text.
 bool VerifyPassword(const QString& plain, const QString& stored);
+
+// The work factor of new hashes. Each stored text carries its own count, so a hash verifies
+// whatever the count is now. The program always hashes with the default; test fixtures lower it
+// (a round of PBKDF2 costs the same in every test, and the default takes most of a second),
+// and one test checks the default itself.
+constexpr int DefaultPasswordIterations = 60000;
+int PasswordIterations();
+// Sets the count of new hashes (1 to 10,000,000; anything else keeps the count as it is).
+void SetPasswordIterations(int iterations);

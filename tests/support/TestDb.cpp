@@ -7,6 +7,7 @@
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
 #include "data/Schema.h"
+#include "users/Password.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -16,6 +17,7 @@
 
 namespace {
 std::atomic<int> g_counter{0};
+constexpr int TestPasswordIterations = 100;
 
 bool adminExec(const QString& sql, QString* error)
 {
@@ -42,6 +44,13 @@ bool adminExec(const QString& sql, QString* error)
     QSqlDatabase::removeDatabase(name);
     return ok;
 }
+// A test database lives as long as its test: the connection does not wait for the disk after
+// each commit (a few thousand waits per test program on a busy disk). What a crashed process
+// leaves behind stays whole all the same; only a crash of the machine could lose a commit.
+void skipDiskSync(TMYDATA* db)
+{
+    db->ExecSql(QStringLiteral("PRAGMA synchronous=OFF"));
+}
 } // namespace
 
 void InitTestSupport()
@@ -50,11 +59,20 @@ void InitTestSupport()
     Clock::reset();
 }
 
-bool TestDb::wantPostgres() { return qEnvironmentVariable("LOCKDESK_TEST_BACKEND") == QLatin1String("pg"); }
-QString TestDb::pgServer() { return qEnvironmentVariable("LOCKDESK_TEST_PG"); }
+bool TestDb::wantPostgres()
+{
+    return qEnvironmentVariable("LOCKDESK_TEST_BACKEND") == QLatin1String("pg");
+}
+QString TestDb::pgServer()
+{
+    return qEnvironmentVariable("LOCKDESK_TEST_PG");
+}
 
 TestDb::TestDb(int schemaVersion, bool defaultRows)
 {
+    // Passwords hashed for tests (the default users of every new database among them) take
+    // a hundred rounds instead of the program's most of a second; test_login checks the default.
+    SetPasswordIterations(TestPasswordIterations);
     m_pg = wantPostgres();
     HomeFolder::set(m_home.path());
     LocalSettings::SetDatabaseKind(m_pg ? 2 : 1);
@@ -77,6 +95,7 @@ TestDb::TestDb(int schemaVersion, bool defaultRows)
             m_error = m_db->LastProviderError();
             return;
         }
+        skipDiskSync(m_db.get());
     }
     if (!Schema::CreateAll(m_db.get(), schemaVersion)) {
         m_error = QStringLiteral("schema: ") + m_db->LastProviderError();
@@ -118,6 +137,8 @@ std::unique_ptr<TMYDATA> TestDb::openLocator(const QString& locator, const QStri
         ok = db->OpenPostgres(rest.left(slash), rest.mid(slash + 1), QStringLiteral("postgres"), QString());
     } else {
         ok = db->OpenSqlite(locator.mid(7), true);
+        if (ok)
+            skipDiskSync(db.get());
     }
     if (!ok)
         return nullptr;

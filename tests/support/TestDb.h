@@ -10,7 +10,8 @@ class TMYDATA;
 // A fresh database for one test, on the back end the test run asks for
 // (LOCKDESK_TEST_BACKEND=sqlite|pg; PostgreSQL at LOCKDESK_TEST_PG=host:port, which
 // `make test` provides). It becomes MYDATA for the test's lifetime, with a temporary
-// home folder, and is dropped afterwards.
+// home folder, and is dropped afterwards. New password hashes take few rounds from then on
+// (SetPasswordIterations): they cost the same in every test, and test_login checks the default.
 class TestDb
 {
 public:

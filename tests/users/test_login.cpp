@@ -10,10 +10,10 @@
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"
 #include "data/Database.h"
-#include "users/Rights.h"
 #include "data/Parameters.h"
 #include "users/Login.h"
 #include "users/Password.h"
+#include "users/Rights.h"
 #include "users/Session.h"
 #include "users/TF_ChangePassword.h"
 #include "users/TF_LOGIN.h"
@@ -181,6 +181,24 @@ private slots:
         QCOMPARE(CurrentUserName, QStringLiteral("Admin"));
         QCOMPARE(CurrentFullName, QStringLiteral("Administrator"));
         QCOMPARE(CurrentRole, 2);
+    }
+
+    // The fixtures hash with few rounds; the program's own count is stored with a new password
+    // and logs in. A count out of range changes nothing.
+    void programWorkFactor()
+    {
+        QCOMPARE(DefaultPasswordIterations, 60000);
+        SetPasswordIterations(DefaultPasswordIterations);
+        for (int wrong : {0, -5, 10000001})
+            SetPasswordIterations(wrong);
+        QCOMPARE(PasswordIterations(), DefaultPasswordIterations);
+        QVERIFY(addUser(QStringLiteral("clerk"), QStringLiteral("right"), 0));
+        QCOMPARE(storedPassword(QStringLiteral("clerk")).section(QLatin1Char('$'), 1, 1),
+                 QStringLiteral("60000"));
+        TF_LOGIN w;
+        attempt(w, QStringLiteral("clerk"), QStringLiteral("right"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(CurrentUserName, QStringLiteral("clerk"));
     }
 
     void nameMessages_data()
@@ -577,8 +595,9 @@ private slots:
         card.blockC = QByteArray(68, '\0');
         uint32_t cardId = 0;
         QCOMPARE(enc.IssueKey(QString::number(ReaderPort), card, &cardId), uint32_t(0));
-        QVERIFY(MYDATA->ExecSql(QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,CARDID,STATUS) VALUES (?,1,?,1)"),
-                                {70100, CardIdColumnValue(cardId)}));
+        QVERIFY(MYDATA->ExecSql(
+            QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,CARDID,STATUS) VALUES (?,1,?,1)"),
+            {70100, CardIdColumnValue(cardId)}));
         TF_LOGIN w;
         child<QLineEdit>(&w, "ED_USERNAME")->setText(QStringLiteral("clerk"));
         child<QPushButton>(&w, "b_Card")->click();
