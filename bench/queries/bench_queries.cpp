@@ -23,7 +23,7 @@
 #include "data/Schema.h"
 #include "records/Tf_record.h"
 #include "records/Tf_recordquery.h"
-#include "reports/ReportPreview.h"
+#include "forms/ReportPreview.h"
 #include "reports/Tf_lockinfo.h"
 #include "users/Rights.h"
 #include "users/Session.h"

@@ -1,4 +1,4 @@
-#include "data/TF_Lock_Parameter.h"
+#include "cards/TF_Lock_Parameter.h"
 
 #include "common/Messages.h"
 #include "cards/CardVocabulary.h"

@@ -1,4 +1,4 @@
-#include "data/TF_Parameter.h"
+#include "cards/TF_Parameter.h"
 
 #include "cards/CardVocabulary.h"
 #include "common/BuildConfig.h"

@@ -1,4 +1,4 @@
-#include "users/Password.h"
+#include "data/Password.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

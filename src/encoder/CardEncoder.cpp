@@ -1,4 +1,4 @@
-#include "cards/encoder/CardEncoder.h"
+#include "encoder/CardEncoder.h"
 
 #include <QMutexLocker>
 

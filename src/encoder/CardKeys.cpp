@@ -1,6 +1,6 @@
-#include "cards/encoder/CardKeys.h"
+#include "encoder/CardKeys.h"
 
-#include "cards/encoder/CardLayout.h"
+#include "encoder/CardLayout.h"
 
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
-#include "cards/encoder/CardLayout.h"
+#include "encoder/CardLayout.h"
 
-#include "cards/encoder/CardIo.h"
-#include "cards/encoder/CardKeys.h"
+#include "encoder/CardIo.h"
+#include "encoder/CardKeys.h"
 
 #include "common/DateStamp.h"
 

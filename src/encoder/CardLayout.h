@@ -1,6 +1,6 @@
 #pragma once
-#include "cards/encoder/Encoder.h"
-#include "cards/encoder/MifareCard.h"
+#include "encoder/Encoder.h"
+#include "encoder/MifareCard.h"
 
 #include <QDateTime>
 

@@ -1,5 +1,5 @@
-#include "cards/encoder/CardRecords.h"
-#include "cards/encoder/CardLayout.h"
+#include "encoder/CardRecords.h"
+#include "encoder/CardLayout.h"
 
 namespace CardRecords {
 

@@ -1,4 +1,4 @@
-#include "cards/encoder/CardStore.h"
+#include "encoder/CardStore.h"
 #include "common/OwnerFiles.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #pragma once
-#include "cards/encoder/MifareCard.h"
+#include "encoder/MifareCard.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "cards/encoder/EncoderDevice.h"
+#include "encoder/EncoderDevice.h"
 
-#include "cards/encoder/CardEncoder.h"
-#include "cards/encoder/PcscEncoder.h"
-#include "cards/encoder/VirtualEncoder.h"
+#include "encoder/CardEncoder.h"
+#include "encoder/PcscEncoder.h"
+#include "encoder/VirtualEncoder.h"
 
 #include <QCoreApplication>
 

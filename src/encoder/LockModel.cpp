@@ -1,5 +1,5 @@
-#include "cards/encoder/LockModel.h"
-#include "cards/encoder/CardRecords.h"
+#include "encoder/LockModel.h"
+#include "encoder/CardRecords.h"
 
 #include <QJsonArray>
 

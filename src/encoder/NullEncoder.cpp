@@ -1,4 +1,4 @@
-#include "cards/encoder/NullEncoder.h"
+#include "encoder/NullEncoder.h"
 
 namespace {
 NullEncoder g_inert;

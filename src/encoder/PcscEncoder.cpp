@@ -1,6 +1,6 @@
-#include "cards/encoder/PcscEncoder.h"
+#include "encoder/PcscEncoder.h"
 
-#include "cards/encoder/CardIo.h"
+#include "encoder/CardIo.h"
 
 #include <PCSC/winscard.h>
 #include <PCSC/wintypes.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "cards/encoder/CardEncoder.h"
+#include "encoder/CardEncoder.h"
 
 #include <QElapsedTimer>
 #include <QRecursiveMutex>

@@ -1,4 +1,4 @@
-#include "cards/encoder/VirtualEncoder.h"
+#include "encoder/VirtualEncoder.h"
 #include "common/OwnerFiles.h"
 
 #include <QLoggingCategory>

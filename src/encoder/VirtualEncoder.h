@@ -1,6 +1,6 @@
 #pragma once
-#include "cards/encoder/CardEncoder.h"
-#include "cards/encoder/CardStore.h"
+#include "encoder/CardEncoder.h"
+#include "encoder/CardStore.h"
 
 #include <QCoreApplication>
 #include <QMutex>

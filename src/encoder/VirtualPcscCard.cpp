@@ -1,4 +1,4 @@
-#include "cards/encoder/VirtualPcscCard.h"
+#include "encoder/VirtualPcscCard.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,5 +1,5 @@
 #pragma once
-#include "cards/encoder/CardStore.h"
+#include "encoder/CardStore.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "reports/CellValue.h"
+#include "forms/CellValue.h"
 
 #include "common/DisplayText.h"
 

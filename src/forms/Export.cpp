@@ -1,4 +1,4 @@
-#include "reports/Export.h"
+#include "forms/Export.h"
 
 #include "common/DisplayText.h"
 

@@ -1,4 +1,4 @@
-#include "reports/QueryConditions.h"
+#include "forms/QueryConditions.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "reports/QueryRows.h"
+#include "forms/QueryRows.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "data/Database.h"
-#include "reports/CellValue.h"
+#include "forms/CellValue.h"
 
 #include <QList>
 #include <functional>

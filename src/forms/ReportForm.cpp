@@ -1,4 +1,4 @@
-#include "reports/ReportForm.h"
+#include "forms/ReportForm.h"
 
 #include "common/DisplayText.h"
 

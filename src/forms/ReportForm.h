@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/QueryRows.h"
+#include "forms/QueryRows.h"
 
 #include <QDateTime>
 #include <QPageLayout>

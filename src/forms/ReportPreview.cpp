@@ -1,4 +1,4 @@
-#include "reports/ReportPreview.h"
+#include "forms/ReportPreview.h"
 
 #include "common/Clock.h"
 #include "common/MsgBox.h"

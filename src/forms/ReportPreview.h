@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/ReportForm.h"
+#include "forms/ReportForm.h"
 
 #include <functional>
 

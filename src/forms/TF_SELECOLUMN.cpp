@@ -1,9 +1,9 @@
-#include "reports/TF_SELECOLUMN.h"
+#include "forms/TF_SELECOLUMN.h"
 
 #include "common/FileDialog.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
-#include "reports/Export.h"
+#include "forms/Export.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "reports/TF_excel.h"
+#include "forms/TF_excel.h"
 
 #include "common/Clock.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
 #include "data/Parameters.h"
-#include "reports/TF_SELECOLUMN.h"
-#include "reports/TQueryForm.h"
+#include "forms/TF_SELECOLUMN.h"
+#include "forms/TQueryForm.h"
 #include "users/Session.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/Export.h"
+#include "forms/Export.h"
 
 #include <QDialog>
 #include <functional>

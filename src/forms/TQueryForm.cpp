@@ -1,4 +1,4 @@
-#include "reports/TQueryForm.h"
+#include "forms/TQueryForm.h"
 
 #include "cards/CardVocabulary.h"
 #include "common/Clock.h"
@@ -7,8 +7,8 @@
 #include "common/MsgBox.h"
 #include "common/WindowParts.h"
 #include "data/Database.h"
-#include "reports/ReportPreview.h"
-#include "reports/TF_excel.h"
+#include "forms/ReportPreview.h"
+#include "forms/TF_excel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
-#include "property/TRegisterForm.h"
-#include "reports/QueryConditions.h"
-#include "reports/QueryRows.h"
-#include "reports/ReportForm.h"
+#include "forms/TRegisterModel.h"
+#include "forms/QueryConditions.h"
+#include "forms/QueryRows.h"
+#include "forms/ReportForm.h"
 
 #include <QDate>
 #include <QWidget>

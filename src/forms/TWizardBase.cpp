@@ -1,4 +1,4 @@
-#include "property/TWizardBase.h"
+#include "forms/TWizardBase.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "property/RegisterStore.h"
 
-#include "cards/CardNumbers.h"
+#include "data/Counters.h"
 #include "common/Text.h"
 #include "data/Database.h"
 #include "property/PropertyStore.h"

@@ -1,6 +1,6 @@
 #include "property/Tf_lift.h"
 
-#include "cards/CardNumbers.h"
+#include "data/Counters.h"
 #include "cards/CardVocabulary.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"

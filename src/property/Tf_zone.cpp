@@ -1,6 +1,6 @@
 #include "property/Tf_zone.h"
 
-#include "cards/CardNumbers.h"
+#include "data/Counters.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"

@@ -2,7 +2,7 @@
 
 #include "cards/CardErrors.h"
 #include "cards/CardVocabulary.h"
-#include "cards/encoder/CardLayout.h"
+#include "encoder/CardLayout.h"
 #include "common/BuildConfig.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"

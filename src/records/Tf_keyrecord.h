@@ -1,6 +1,6 @@
 #pragma once
 #include "records/CardLogQuery.h"
-#include "reports/TQueryForm.h"
+#include "forms/TQueryForm.h"
 
 class QComboBox;
 class QLabel;

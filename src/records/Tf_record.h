@@ -1,6 +1,6 @@
 #pragma once
 #include "records/LockReadQuery.h"
-#include "reports/TQueryForm.h"
+#include "forms/TQueryForm.h"
 
 class QComboBox;
 class QLabel;

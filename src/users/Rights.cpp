@@ -1,6 +1,8 @@
 #include "users/Rights.h"
 
+#include "cards/DeviceJob.h"
 #include "data/Database.h"
+#include "users/Session.h"
 
 int CardRights[CardRightsSize] = {};
 
@@ -85,3 +87,8 @@ bool LoadCardRights(const QString& userName)
     }
     return true;
 }
+
+namespace {
+// A program that sets the rights and nothing else of the session installs the source too.
+const bool operatorSourceInstalled = (SetDeviceOperatorSource(&SessionOperator), true);
+} // namespace

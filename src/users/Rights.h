@@ -1,4 +1,6 @@
 #pragma once
+#include "cards/CardVocabulary.h" // CardRight, CardRightsSize
+
 #include <QString>
 
 // Command rights of the current role and card-type rights of the current operator.
@@ -11,15 +13,6 @@ bool CommandAllowed(int tag, int role, bool roleFound, const QString& parameter)
 
 // Reads USERPRIV for the role. False when there is no row or the read failed.
 bool ReadRoleParameter(int role, QString* parameter);
-
-// Card-type rights: ACCESSMARK per card type (UserAccessCard), bits below.
-namespace CardRight {
-constexpr int Issue = 1;
-constexpr int Modify = 2;
-constexpr int Erase = 4;
-constexpr int Read = 8;
-} // namespace CardRight
-constexpr int CardRightsSize = 24;
 
 // The card-type rights a new user gets by default for card types 1..18 (0 outside) by role
 // (2 administrator, 1 duty manager, 0 reception, 100+ custom): reference cards like backup

@@ -1,6 +1,8 @@
 #include "users/Session.h"
 
+#include "cards/DeviceJob.h"
 #include "data/Schema.h"
+#include "users/Rights.h"
 
 QString CurrentUserName;
 QString CurrentFullName;
@@ -14,6 +16,20 @@ void ClearSession()
     CurrentFullName.clear();
     CurrentRole = 0;
     CurrentUserFlag = 0;
+}
+
+DeviceOperator SessionOperator()
+{
+    DeviceOperator op;
+    op.known = true;
+    op.name = CurrentFullName;
+    for (int r : CardRights)
+        op.cardRights << r;
+    return op;
+}
+
+namespace {
+const bool operatorSourceInstalled = (SetDeviceOperatorSource(&SessionOperator), true);
 }
 
 QString SessionFullName(const QString& fullName)

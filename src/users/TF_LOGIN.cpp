@@ -2,7 +2,7 @@
 
 #include "cards/CardErrors.h"
 #include "cards/CardVocabulary.h"
-#include "cards/encoder/Encoder.h"
+#include "encoder/Encoder.h"
 #include "common/BuildConfig.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"

@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "users/Login.h"
-#include "users/Password.h"
+#include "data/Password.h"
 #include "users/Rights.h"
 #include "users/Session.h"
 

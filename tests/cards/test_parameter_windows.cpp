@@ -2,13 +2,13 @@
 #include "TestDb.h"
 
 #include "common/Messages.h"
-#include "cards/encoder/NullEncoder.h"
+#include "encoder/NullEncoder.h"
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
-#include "data/TF_Lock_Parameter.h"
-#include "data/TF_Parameter.h"
+#include "cards/TF_Lock_Parameter.h"
+#include "cards/TF_Parameter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
-#include "cards/encoder/CardLayout.h"
-#include "cards/encoder/Encoder.h"
+#include "encoder/CardLayout.h"
+#include "encoder/Encoder.h"
 
 #include <QDateTime>
 

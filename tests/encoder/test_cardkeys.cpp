@@ -3,11 +3,11 @@
 // encoder; cards of the first layout and of the previous installation key.
 #include "CardFixtures.h"
 #include "CardForge.h"
-#include "cards/encoder/CardIo.h"
-#include "cards/encoder/CardKeys.h"
-#include "cards/encoder/CardRecords.h"
-#include "cards/encoder/LockModel.h"
-#include "cards/encoder/VirtualEncoder.h"
+#include "encoder/CardIo.h"
+#include "encoder/CardKeys.h"
+#include "encoder/CardRecords.h"
+#include "encoder/LockModel.h"
+#include "encoder/VirtualEncoder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

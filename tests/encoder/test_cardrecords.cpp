@@ -1,6 +1,6 @@
 #include "CardFixtures.h"
-#include "cards/encoder/CardRecords.h"
-#include "cards/encoder/VirtualEncoder.h"
+#include "encoder/CardRecords.h"
+#include "encoder/VirtualEncoder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "CardFixtures.h"
-#include "cards/encoder/CardRecords.h"
-#include "cards/encoder/LockModel.h"
+#include "encoder/CardRecords.h"
+#include "encoder/LockModel.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "cards/encoder/MifareCard.h"
+#include "encoder/MifareCard.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // The PC/SC encoder through the real pcscd: a private pcscd with the vpcd reader driver
 // (scripts/with-pcscd.sh) and the virtual PC/SC card on it.
 #include "CardFixtures.h"
-#include "cards/encoder/LockModel.h"
-#include "cards/encoder/PcscEncoder.h"
-#include "cards/encoder/VirtualPcscCard.h"
+#include "encoder/LockModel.h"
+#include "encoder/PcscEncoder.h"
+#include "encoder/VirtualPcscCard.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "CardFixtures.h"
-#include "cards/encoder/NullEncoder.h"
-#include "cards/encoder/VirtualEncoder.h"
+#include "encoder/NullEncoder.h"
+#include "encoder/VirtualEncoder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

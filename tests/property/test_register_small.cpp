@@ -1,7 +1,7 @@
 #include "PropertyFixture.h"
 #include "TestDb.h"
 #include "common/Messages.h"
-#include "cards/CardNumbers.h"
+#include "data/Counters.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "property/Tf_department.h"

@@ -2,7 +2,7 @@
 #include "data/CardWriteGate.h"
 #include "cards/CardErrors.h"
 #include "cards/TDeviceThread.h"
-#include "cards/encoder/CardLayout.h"
+#include "encoder/CardLayout.h"
 #include "common/SystemErrorText.h"
 
 // Result texts, card details, the issue record's layout, the CardInfo inserts by card type,

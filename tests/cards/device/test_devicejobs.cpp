@@ -1,7 +1,7 @@
 #include "DeviceFixture.h"
 #include "cards/CardErrors.h"
 #include "cards/TDeviceThread.h"
-#include "cards/encoder/CardLayout.h"
+#include "encoder/CardLayout.h"
 
 #include <QTranslator>
 

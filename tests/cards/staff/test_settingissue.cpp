@@ -1,6 +1,6 @@
 #include "StaffFixture.h"
 #include "cards/CardNumbers.h"
-#include "cards/encoder/CardRecords.h"
+#include "encoder/CardRecords.h"
 #include "cards/staff/SettingCardChange.h"
 #include "common/DateStamp.h"
 
