@@ -35,15 +35,6 @@ enum : int
 };
 }
 
-// Card-type rights: ACCESSMARK per card type (UserAccessCard), bits below.
-namespace CardRight {
-constexpr int Issue = 1;
-constexpr int Modify = 2;
-constexpr int Erase = 4;
-constexpr int Read = 8;
-} // namespace CardRight
-constexpr int CardRightsSize = 24;
-
 namespace CardStatus {
 enum : int
 {

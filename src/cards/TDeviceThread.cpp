@@ -2,6 +2,7 @@
 
 #include "cards/CardErrors.h"
 #include "cards/CardNumbers.h"
+#include "cards/CardRights.h"
 #include "cards/CardVocabulary.h"
 #include "common/BuildConfig.h"
 #include "common/Clock.h"

@@ -1,7 +1,7 @@
 #include "cards/TF_Lock_Parameter.h"
 
-#include "common/Messages.h"
 #include "cards/CardVocabulary.h"
+#include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 

@@ -1,7 +1,5 @@
 #include "data/Parameters.h"
 
-#include "encoder/CardKeys.h"
-#include "encoder/Encoder.h"
 #include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "common/Feedback.h"
@@ -10,6 +8,8 @@
 #include "data/Database.h"
 #include "data/LocalSettings.h"
 #include "data/Password.h"
+#include "encoder/CardKeys.h"
+#include "encoder/Encoder.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

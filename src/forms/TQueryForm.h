@@ -1,8 +1,8 @@
 #pragma once
-#include "forms/TRegisterModel.h"
 #include "forms/QueryConditions.h"
 #include "forms/QueryRows.h"
 #include "forms/ReportForm.h"
+#include "forms/TRegisterModel.h"
 
 #include <QDate>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
-#include "records/CardLogQuery.h"
 #include "forms/TQueryForm.h"
+#include "records/CardLogQuery.h"
 
 class QComboBox;
 class QLabel;

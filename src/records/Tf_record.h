@@ -1,6 +1,6 @@
 #pragma once
-#include "records/LockReadQuery.h"
 #include "forms/TQueryForm.h"
+#include "records/LockReadQuery.h"
 
 class QComboBox;
 class QLabel;

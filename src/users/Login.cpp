@@ -1,7 +1,7 @@
 #include "users/Login.h"
 
-#include "data/Counters.h"
 #include "common/Clock.h"
+#include "data/Counters.h"
 #include "data/Database.h"
 #include "data/Password.h"
 #include "users/Session.h"

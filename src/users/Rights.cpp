@@ -88,6 +88,16 @@ bool LoadCardRights(const QString& userName)
     return true;
 }
 
+DeviceOperator SessionOperator()
+{
+    DeviceOperator op;
+    op.known = true;
+    op.name = CurrentFullName;
+    for (int r : CardRights)
+        op.cardRights << r;
+    return op;
+}
+
 namespace {
 // A program that sets the rights and nothing else of the session installs the source too.
 const bool operatorSourceInstalled = (SetDeviceOperatorSource(&SessionOperator), true);

@@ -1,5 +1,5 @@
 #pragma once
-#include "cards/CardVocabulary.h" // CardRight, CardRightsSize
+#include "cards/CardRights.h"
 
 #include <QString>
 
@@ -25,3 +25,8 @@ bool HasCardRight(int cardType, int mask);
 void ClearCardRights();
 // Clears, then fills CardRights from the user's UserAccessCard rows. False when the read failed.
 bool LoadCardRights(const QString& userName);
+
+// The session as the device worker needs it: the full name and these card-type rights.
+// Installed as the device window's operator source whenever the users layer is linked.
+struct DeviceOperator;
+DeviceOperator SessionOperator();

@@ -18,19 +18,10 @@ void ClearSession()
     CurrentUserFlag = 0;
 }
 
-DeviceOperator SessionOperator()
-{
-    DeviceOperator op;
-    op.known = true;
-    op.name = CurrentFullName;
-    for (int r : CardRights)
-        op.cardRights << r;
-    return op;
-}
-
 namespace {
+// The device window takes a job's operator from this session.
 const bool operatorSourceInstalled = (SetDeviceOperatorSource(&SessionOperator), true);
-}
+} // namespace
 
 QString SessionFullName(const QString& fullName)
 {

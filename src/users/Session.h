@@ -23,8 +23,3 @@ QString SessionFullName(const QString& fullName);
 
 // Clears the session globals (log-off).
 void ClearSession();
-
-// The session as the device worker needs it: the full name and the card-type rights.
-// Installed as the device window's operator source whenever the users layer is linked.
-struct DeviceOperator;
-DeviceOperator SessionOperator();

@@ -1,8 +1,8 @@
 #include "users/UserAdmin.h"
 
 #include "data/Database.h"
-#include "users/Login.h"
 #include "data/Password.h"
+#include "users/Login.h"
 #include "users/Rights.h"
 #include "users/Session.h"
 
