@@ -1,14 +1,14 @@
 // The system-parameter and function-parameter windows: every control to its column and back.
 #include "TestDb.h"
 
+#include "cards/TF_Lock_Parameter.h"
+#include "cards/TF_Parameter.h"
 #include "common/Messages.h"
-#include "encoder/NullEncoder.h"
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
-#include "cards/TF_Lock_Parameter.h"
-#include "cards/TF_Parameter.h"
+#include "encoder/NullEncoder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -580,9 +580,9 @@ void TestCardKeys::staleClockCards()
     MifareCard first = issued(0x0C0C0C0C, installation(), clockCard(kAt));
     QVERIFY(lock.present(&first, kAt).set);
     if (cardReadBefore) {
-        MifareCard later = issued(kUid, installation(),
-                                  Fx::guest(501, {101}, kAt.addSecs(3600), kAt.addDays(5), 1,
-                                            CardLayout::dateStamp(kAt.date())));
+        MifareCard later = issued(
+            kUid, installation(),
+            Fx::guest(501, {101}, kAt.addSecs(3600), kAt.addDays(5), 1, CardLayout::dateStamp(kAt.date())));
         QVERIFY(lock.present(&later, kAt.addSecs(7200)).open);
     }
     const qint64 offset = lock.settings().clockOffset;
@@ -672,8 +672,8 @@ void TestCardKeys::systemCardSetsAuthenticatedOnly()
             MifareCard card = issued(kOther, installation(), systemCard(only));
             if (!authentic) {
                 QString error;
-                QVERIFY2(CardForge::forge(card, installation(), QStringLiteral("downgrade"), CardForge::Options(),
-                                          &card, &error),
+                QVERIFY2(CardForge::forge(card, installation(), QStringLiteral("downgrade"),
+                                          CardForge::Options(), &card, &error),
                          qPrintable(error));
             }
             QVERIFY(lock.present(&card, kAt).set);

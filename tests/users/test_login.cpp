@@ -3,17 +3,17 @@
 
 #include "cards/CardVocabulary.h"
 #include "cards/DeviceJob.h"
-#include "encoder/NullEncoder.h"
-#include "encoder/VirtualEncoder.h"
 #include "common/Clock.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"
 #include "data/Database.h"
-#include "users/Rights.h"
 #include "data/Parameters.h"
-#include "users/Login.h"
 #include "data/Password.h"
+#include "encoder/NullEncoder.h"
+#include "encoder/VirtualEncoder.h"
+#include "users/Login.h"
+#include "users/Rights.h"
 #include "users/Session.h"
 #include "users/TF_ChangePassword.h"
 #include "users/TF_LOGIN.h"
@@ -577,8 +577,9 @@ private slots:
         card.blockC = QByteArray(68, '\0');
         uint32_t cardId = 0;
         QCOMPARE(enc.IssueKey(QString::number(ReaderPort), card, &cardId), uint32_t(0));
-        QVERIFY(MYDATA->ExecSql(QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,CARDID,STATUS) VALUES (?,1,?,1)"),
-                                {70100, CardIdColumnValue(cardId)}));
+        QVERIFY(MYDATA->ExecSql(
+            QStringLiteral("INSERT INTO CardInfo (CARDNO,CARDTYPE,CARDID,STATUS) VALUES (?,1,?,1)"),
+            {70100, CardIdColumnValue(cardId)}));
         TF_LOGIN w;
         child<QLineEdit>(&w, "ED_USERNAME")->setText(QStringLiteral("clerk"));
         child<QPushButton>(&w, "b_Card")->click();

@@ -1,9 +1,9 @@
 #include "DeviceFixture.h"
-#include "data/CardWriteGate.h"
 #include "cards/CardErrors.h"
 #include "cards/TDeviceThread.h"
-#include "encoder/CardLayout.h"
 #include "common/SystemErrorText.h"
+#include "data/CardWriteGate.h"
+#include "encoder/CardLayout.h"
 
 // Result texts, card details, the issue record's layout, the CardInfo inserts by card type,
 // and the erase / modify helpers with their retry question.
@@ -239,10 +239,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("inRecord");
-        QTest::newRow("fits") << "张三" << "张三";
-        QTest::newRow("31 bytes") << "张三丰张三丰张三丰张a" << "张三丰张三丰张三丰张a";
-        QTest::newRow("a character across the end") << "ab张三丰张三丰张三丰张" << "ab张三丰张三丰张三丰";
-        QTest::newRow("20 characters") << "欧阳张三丰欧阳张三丰欧阳张三丰欧阳张三丰" << "欧阳张三丰欧阳张三丰";
+        QTest::newRow("fits") << "张三"
+                              << "张三";
+        QTest::newRow("31 bytes") << "张三丰张三丰张三丰张a"
+                                  << "张三丰张三丰张三丰张a";
+        QTest::newRow("a character across the end") << "ab张三丰张三丰张三丰张"
+                                                    << "ab张三丰张三丰张三丰";
+        QTest::newRow("20 characters") << "欧阳张三丰欧阳张三丰欧阳张三丰欧阳张三丰"
+                                       << "欧阳张三丰欧阳张三丰";
         QTest::newRow("surrogate pair across the end")
             << QString("张三丰张三丰张三丰张") + QString::fromUcs4(U"\U0001F600") << "张三丰张三丰张三丰张";
     }
@@ -354,7 +358,9 @@ private slots:
                 ranBeforeCommit = rig->status(no) != 3;
             });
         });
-        auto markErased = [no] { return MYDATA->ExecSql("UPDATE CardInfo SET STATUS=3 WHERE CARDNO=?", {no}); };
+        auto markErased = [no] {
+            return MYDATA->ExecSql("UPDATE CardInfo SET STATUS=3 WHERE CARDNO=?", {no});
+        };
         QCOMPARE(EraseCardWithRetry(issued.keyData(), issued.cardId(), markErased), 0u);
         QVERIFY(rig->enc->eraseThread && rig->enc->eraseThread != QThread::currentThread());
         QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
