@@ -2,8 +2,8 @@
 // card), every sector the card layout uses written and the key sectors read back and
 // compared; median of 15 cards, with the part spent inside SCardTransmit.
 #include "CardFixtures.h"
-#include "cards/encoder/PcscEncoder.h"
-#include "cards/encoder/VirtualPcscCard.h"
+#include "encoder/PcscEncoder.h"
+#include "encoder/VirtualPcscCard.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,8 +10,8 @@
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "data/Schema.h"
-#include "reports/Export.h"
-#include "reports/ReportForm.h"
+#include "forms/Export.h"
+#include "forms/ReportForm.h"
 #include "reports/Tf_loginlog.h"
 #include "users/Session.h"
 

@@ -3,6 +3,7 @@
 #include "cards/CardVocabulary.h"
 #include "common/BuildConfig.h"
 #include "common/Text.h"
+#include "data/Counters.h"
 #include "data/Database.h"
 
 #include <QSet>
@@ -10,94 +11,8 @@
 
 namespace {
 
-// ---------------------------------------------------------------- statements
-
-bool exec(const QString& sql, const SqlArgs& args = {})
-{
-    return MYDATA->ExecSql(sql, args);
-}
-
-// Runs a query and hands each row to `row`; false when the query fails.
-template <typename F> bool forEachRow(const QString& sql, const SqlArgs& args, F row)
-{
-    QSqlQuery q(MYDATA->SQLDATA());
-    q.setForwardOnly(true);
-    if (!MYDATA->Run(q, sql, args))
-        return false;
-    while (q.next())
-        if (!row(q))
-            break;
-    q.finish();
-    return true;
-}
-
-// The first column of the first row as an integer (NULL reads 0); found tells whether
-// there was a row.
-bool firstInt(const QString& sql, const SqlArgs& args, int* value, bool* found = nullptr)
-{
-    bool any = false;
-    int v = 0;
-    const bool ok = forEachRow(sql, args, [&](QSqlQuery& q) {
-        any = true;
-        v = q.value(0).toInt();
-        return false;
-    });
-    if (found)
-        *found = any;
-    *value = v;
-    return ok;
-}
-
-// ---------------------------------------------------------------- serialising unit
-
-// One numbering operation: a transaction (a savepoint inside a caller's) that holds the
-// write lock of all stations until it ends. SQLite's BEGIN IMMEDIATE already takes the
-// database's write lock; PostgreSQL takes an exclusive lock on the guarding table, which
-// still lets other stations read.
-class Unit
-{
-public:
-    explicit Unit(const char* guardTable)
-    {
-        if (!MYDATA || !MYDATA->BeginTrans())
-            return;
-        if (MYDATA->IsPostgres() &&
-            !exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(QLatin1String(guardTable)))) {
-            MYDATA->RollbackTrans();
-            return;
-        }
-        m_open = true;
-    }
-    ~Unit() { rollback(); }
-    bool ok() const { return m_open; }
-    bool commit()
-    {
-        if (!m_open)
-            return false;
-        m_open = false;
-        return MYDATA->CommitTrans();
-    }
-    void rollback()
-    {
-        if (m_open) {
-            m_open = false;
-            MYDATA->RollbackTrans();
-        }
-    }
-    // Ends the unit by the result: roll back on a failure (-1), else commit; a failed
-    // commit is a failure too.
-    int finish(int result)
-    {
-        if (result < 0) {
-            rollback();
-            return -1;
-        }
-        return commit() ? result : -1;
-    }
-
-private:
-    bool m_open = false;
-};
+using namespace CounterSql;
+using Unit = CounterUnit;
 
 // Every card-numbering operation guards itself with the same table, so card numbers,
 // holder slots and erase counters are handed out one operation at a time.
@@ -573,41 +488,6 @@ int bedNumberIn(int cardType, int cardNo, int keyFlag)
     return doorUserIn();
 }
 
-// ---------------------------------------------------------------- property identifiers
-
-struct IdTable
-{
-    int kind;
-    const char* table;
-    const char* column;
-    int limit;
-};
-
-const IdTable IdTables[] = {
-    {IdKind::Floor, "Floor", "FLOORID", 254},
-    {IdKind::Department, "Department", "ZONEID", 254},
-    {IdKind::CommonDoor, "CommonDoor", "DOORID", 64},
-    {IdKind::Lift, "Lift", "LIFTID", 64},
-    {IdKind::FloorZone, "FloorZone", "ZONEID", 1000},
-    {IdKind::MaidZone, "MaidZone", "ZONEID", 1000},
-    {IdKind::Shift, "Shift", "SHIFTID", 16},
-    {IdKind::RoomType, "RoomType", "TYPEID", 1000},
-    // A lock identifier that valid cards still carry (a meeting room set as a new lock gave
-    // it up) is not handed out again: those cards would open the new lock.
-    {IdKind::Room,
-     "(SELECT LOCKID FROM Room UNION SELECT CardLock.LOCKID FROM CardLock,CardInfo "
-     "WHERE CardLock.CARDNO=CardInfo.CARDNO AND CardInfo.STATUS=1) ids",
-     "LOCKID", 65534},
-};
-
-const IdTable* idTable(int kind)
-{
-    for (const IdTable& t : IdTables)
-        if (t.kind == kind)
-            return &t;
-    return nullptr;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- public operations
@@ -726,87 +606,4 @@ int ValidCardCount(int cardType)
 int ValidSystemCardCount()
 {
     return ValidCardCount(CardType::System);
-}
-
-int NextIdLimit(int kind)
-{
-    const IdTable* t = idTable(kind);
-    return t ? t->limit : 0;
-}
-
-int NextId(int kind)
-{
-    const IdTable* t = idTable(kind);
-    if (!t || !MYDATA)
-        return -1;
-    const QString table = QLatin1String(t->table), column = QLatin1String(t->column);
-    int current = 0;
-    if (!firstInt(QStringLiteral("SELECT MAX(%1) AS CURID FROM %2").arg(column, table), {}, &current))
-        return -1;
-    if (current < t->limit)
-        return current + 1;
-    // The highest is taken: the lowest gap, read in one ordered pass.
-    int expect = 1;
-    if (!forEachRow(
-            QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1>=1 AND %1<=? ORDER BY %1").arg(column, table),
-            {t->limit}, [&](QSqlQuery& q) {
-                if (q.value(0).toInt() != expect)
-                    return false;
-                ++expect;
-                return true;
-            }))
-        return -1;
-    return expect <= t->limit ? expect : 0;
-}
-
-QString DailySerial(int serialId)
-{
-    Unit unit("SN");
-    if (!unit.ok())
-        return {};
-    const QString today = Clock::now().date().toString(QStringLiteral("yyyyMMdd"));
-    bool found = false;
-    int last = 0;
-    QString date;
-    if (!forEachRow(QStringLiteral("SELECT MAXNUMBER,SNDATE FROM SN WHERE SNID=?"), {serialId},
-                    [&](QSqlQuery& q) {
-                        found = true;
-                        last = q.value(0).toInt();
-                        date = q.value(1).toString().trimmed();
-                        return false;
-                    }))
-        return {};
-    int x = 1;
-    bool ok;
-    if (found) {
-        x = date == today ? last + 1 : 1;
-        ok = exec(QStringLiteral("UPDATE SN SET MAXNUMBER=?,SNDATE=? WHERE SNID=?"), {x, today, serialId});
-    } else {
-        ok = exec(QStringLiteral("INSERT INTO SN (SNID,SNDATE,MAXNUMBER) VALUES (?,?,1)"), {serialId, today});
-    }
-    if (!ok || !unit.commit())
-        return {};
-    return today + PadLeft(QString::number(x), 4, QStringLiteral("0"));
-}
-
-int NamedCounter(const QString& name, int minimum)
-{
-    Unit unit("MAXNUM");
-    if (!unit.ok())
-        return 0;
-    int value = 0;
-    bool found = false;
-    if (!firstInt(QStringLiteral("SELECT INTVALUE FROM MAXNUM WHERE VALUENAME=?"), {name}, &value, &found))
-        return 0;
-    int x;
-    if (found) {
-        x = value < 100000000 ? value + 1 : 0;
-    } else {
-        if (!exec(QStringLiteral("INSERT INTO MAXNUM (VALUENAME,INTVALUE) VALUES (?,?)"), {name, minimum}))
-            return 0;
-        x = minimum + 1;
-    }
-    if (!exec(QStringLiteral("UPDATE MAXNUM SET INTVALUE=? WHERE VALUENAME=?"), {x, name}) || !unit.commit())
-        return 0;
-    return x;
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include "common/DateStamp.h"
+#include "data/Counters.h"
 
 #include <QString>
 
-// Card numbers, holder slots (bed and door-user numbers) and erase counters, plus the
-// general number services (property identifiers, daily serials, named counters).
+// Card numbers, holder slots (bed and door-user numbers) and erase counters. The general
+// number services (property identifiers, daily serials, named counters) are in
+// data/Counters.h.
 //
 // Several workstations share one database, so every operation that reads a counter and
 // writes it back runs as one transaction that serialises the writers of all stations
@@ -48,32 +50,3 @@ HolderSlot ClaimHolderSlot(int cardType, int cardNo, int keyFlag, int zone, int 
 // CardInfo rows of the type with status 1; -1 when the query fails.
 int ValidCardCount(int cardType);
 int ValidSystemCardCount();
-
-// Kinds of NextId and their limits.
-namespace IdKind {
-enum : int
-{
-    Floor = 101,
-    Department = 102,
-    CommonDoor = 103,
-    Lift = 104,
-    FloorZone = 201,
-    MaidZone = 202,
-    Shift = 301,
-    RoomType = 401,
-    Room = 402
-};
-}
-int NextIdLimit(int kind); // 0 for an unknown kind
-// The next free identifier of a property table: one above the highest while that is within
-// the limit, else the lowest unused; 0 when all are used; -1 on failure or unknown kind.
-// It does not reserve the value: the table's unique index refuses a second insert.
-int NextId(int kind);
-
-// "yyyyMMdd" and the day's running number of the serial, zero-padded to four digits; the
-// empty text on failure. Serial 2 numbers bookings.
-QString DailySerial(int serialId);
-
-// The next value of a named counter ("GroupId", "JobId"): the stored value + 1, wrapping
-// to 0 at 100000000; a new counter starts at minimum + 1. 0 on failure.
-int NamedCounter(const QString& name, int minimum);

@@ -1,8 +1,8 @@
 #include "cards/DeviceJob.h"
 
 #include "cards/CardVocabulary.h"
-#include "cards/encoder/CardLayout.h"
 #include "data/Parameters.h"
+#include "encoder/CardLayout.h"
 
 QByteArray ReadResult::toBytes() const
 {
@@ -37,4 +37,25 @@ int DeviceJob::cardType() const
 QString DevicePortText()
 {
     return ReaderPort <= 0 ? QStringLiteral("USB") : QStringLiteral("COM%1").arg(ReaderPort);
+}
+
+bool DeviceOperator::hasCardRight(int cardType, int mask) const
+{
+    if (cardType < 0 || cardType >= cardRights.size())
+        return false;
+    return (cardRights.at(cardType) & mask) == mask;
+}
+
+namespace {
+DeviceOperatorSource operatorSource = nullptr;
+}
+
+void SetDeviceOperatorSource(DeviceOperatorSource source)
+{
+    operatorSource = source;
+}
+
+DeviceOperator DeskOperator()
+{
+    return operatorSource ? operatorSource() : DeviceOperator();
 }

@@ -113,6 +113,25 @@ inline uint32_t CardIdFromColumn(const QVariant& v)
 // The encoder's device port text for ReaderPort (0 = USB, n = COMn).
 QString DevicePortText();
 
+// The operator a job runs for. The worker writes the name on the card rows it changes
+// (ISSUER, the marks of erased and replaced cards) and judges a read card by the card-type
+// rights (CardRight bits by card type); it reads no session of its own.
+struct DeviceOperator
+{
+    bool known = false;    // false: the device window fills in the desk's operator
+    QString name;          // the full name as stored on card rows
+    QList<int> cardRights; // by card type; a type beyond the list has none
+    // All bits of mask set for the card type.
+    bool hasCardRight(int cardType, int mask) const;
+};
+
+// Where the device window takes the operator of a job that names none: the users layer,
+// which keeps the session, installs it. Without a source the operator has no name and no
+// rights.
+using DeviceOperatorSource = DeviceOperator (*)();
+void SetDeviceOperatorSource(DeviceOperatorSource source);
+DeviceOperator DeskOperator();
+
 // A job for the device worker, prepared by the window that runs it.
 struct DeviceJob
 {
@@ -128,6 +147,8 @@ struct DeviceJob
     // Operation 6: stores what was read, on the main thread, before a staff-type card's log
     // is cleared (true = stored; the card keeps its log otherwise, and the job fails).
     std::function<bool(const RecordReadResult&)> storeRecords;
+    // Who runs the job (filled in by the device window when the builder left it unknown).
+    DeviceOperator by;
 
     // The job's card type: of the first issue record; 15 for operation 6.
     int cardType() const;

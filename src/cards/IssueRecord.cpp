@@ -1,6 +1,6 @@
 #include "cards/IssueRecord.h"
 
-#include "cards/encoder/CardLayout.h"
+#include "encoder/CardLayout.h"
 
 IssueRecord::IssueRecord(const QByteArray& bytes) : m_bytes(bytes.left(Size))
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "cards/encoder/Encoder.h"
+#include "encoder/Encoder.h"
 
 #include <QByteArray>
 #include <QDateTime>

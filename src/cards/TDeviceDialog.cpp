@@ -49,6 +49,8 @@ void TDeviceDialog::timerTick()
 
 void TDeviceDialog::startWorker()
 {
+    if (!m_job.by.known)
+        m_job.by = DeskOperator();
     auto* worker = new TDeviceThread(this, &m_job);
     connect(worker, &QThread::finished, this, &TDeviceDialog::workerEnded);
     QString refusal;

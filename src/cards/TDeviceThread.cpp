@@ -2,17 +2,16 @@
 
 #include "cards/CardErrors.h"
 #include "cards/CardNumbers.h"
+#include "cards/CardRights.h"
 #include "cards/CardVocabulary.h"
-#include "cards/encoder/CardLayout.h"
-#include "cards/encoder/CardRecords.h"
 #include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "common/Messages.h"
 #include "data/CardWriteGate.h"
 #include "data/CardWrites.h"
 #include "data/Parameters.h"
-#include "users/Rights.h"
-#include "users/Session.h"
+#include "encoder/CardLayout.h"
+#include "encoder/CardRecords.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,7 +46,7 @@ struct CardRowInfo
     QString detail;
 };
 
-CardRowInfo lookUpCard(int cardNo, int nibble, bool withDetail)
+CardRowInfo lookUpCard(int cardNo, int nibble, bool withDetail, const DeviceOperator& by)
 {
     CardRowInfo info;
     CardWrites::ResolveOrphans(cardNo); // a write that died half-way is not a valid card
@@ -65,8 +64,8 @@ CardRowInfo lookUpCard(int cardNo, int nibble, bool withDetail)
     if (!CardTypeMatches(info.type, nibble))
         return info;
     info.found = 1;
-    info.readRight = HasCardRight(info.type, CardRight::Read);
-    info.eraseRight = HasCardRight(info.type, CardRight::Erase);
+    info.readRight = by.hasCardRight(info.type, CardRight::Read);
+    info.eraseRight = by.hasCardRight(info.type, CardRight::Erase);
     if (withDetail && info.readRight)
         info.detail = CardDetailText(q);
     q.close();
@@ -472,7 +471,7 @@ uint32_t TDeviceThread::CheckPresentedCard()
         if (nibble == 0 || number == 0)
             return BlankCard;
 
-        const CardRowInfo row = onMain([&] { return lookUpCard(number, nibble, true); });
+        const CardRowInfo row = onMain([&] { return lookUpCard(number, nibble, true, m_job->by); });
         if (row.found < 0) {
             status(DevMsg::CaptionResult, DevResult::QueryFailed);
             return DevResult::QueryFailed;
@@ -522,13 +521,14 @@ uint32_t TDeviceThread::CheckPresentedCard()
                 if (!unit.ok() ||
                     !MYDATA->ExecSql(
                         QStringLiteral("UPDATE CardInfo SET STATUS=?,ERASER=?,ERASETIME=? WHERE CARDNO=?"),
-                        {CardStatus::Erased, CurrentFullName, Clock::now(), number})) {
+                        {CardStatus::Erased, m_job->by.name, Clock::now(), number})) {
                     unit.rollback();
                     CardWrites::End(number);
                     return RowNotUpdated;
                 }
                 // The encoder off the user-interface thread, the transaction held meanwhile.
-                const uint32_t r = CardWriteGate::Call([&] { return m_enc.EraseKeyNotInit(m_port, key, id); });
+                const uint32_t r =
+                    CardWriteGate::Call([&] { return m_enc.EraseKeyNotInit(m_port, key, id); });
                 if (r != 0) {
                     unit.rollback();
                     CardWrites::End(number);
@@ -637,7 +637,7 @@ void TDeviceThread::IssueJob()
             for (;;) {
                 const int outcome = onMain([&]() -> int {
                     Transaction unit(MYDATA);
-                    if (!unit.ok() || !runStatement(BuildCardInfoInsert(r, CurrentFullName)))
+                    if (!unit.ok() || !runStatement(BuildCardInfoInsert(r, m_job->by.name)))
                         return InsertFailed;
                     for (const SqlStatement& s : BuildCardDetailInserts(r))
                         if (!runStatement(s))
@@ -714,7 +714,7 @@ void TDeviceThread::IssueJob()
                                     "AND BEDNO=? AND STATUS=1 AND CARDNO<>? AND CARDNO IN (SELECT CARDNO "
                                     "FROM CardLock WHERE LOCKID IN (SELECT LOCKID FROM CardLock WHERE "
                                     "CARDNO=? AND LOCKID NOT IN (SELECT PARENT FROM Room)))"),
-                                {CardStatus::Replaced, CurrentFullName, Clock::now(), type, bed, number,
+                                {CardStatus::Replaced, m_job->by.name, Clock::now(), type, bed, number,
                                  number});
                         } else if (type == CardType::Erase && r.bedNo() != 0) {
                             // The target: erased by this card while still valid, else marked as
@@ -724,7 +724,7 @@ void TDeviceThread::IssueJob()
                                 if (!MYDATA->ExecSql(
                                         QStringLiteral("UPDATE CardInfo SET STATUS=?,ERASER=?,"
                                                        "ERASETIME=? WHERE CARDNO=? AND STATUS=1"),
-                                        {CardStatus::ByEraseCard, CurrentFullName, Clock::now(),
+                                        {CardStatus::ByEraseCard, m_job->by.name, Clock::now(),
                                          r.linkCard()}))
                                     return false;
                                 erased = MYDATA->RowsAffected() > 0;
@@ -820,7 +820,7 @@ void TDeviceThread::ReadJob()
             out.cardNo = number;
             out.cardId = id;
             out.keyData = key.leftJustified(128, '\0');
-            const CardRowInfo row = onMain([&] { return lookUpCard(number, nibble, false); });
+            const CardRowInfo row = onMain([&] { return lookUpCard(number, nibble, false, m_job->by); });
             if (row.found < 0) {
                 status(DevMsg::CaptionResult, DevResult::QueryFailed);
             } else {
@@ -879,7 +879,7 @@ void TDeviceThread::RecordReadJob()
             out.nibble = nibble;
             out.cardNo = number;
             if (nibble == CardLayout::DataCardNibble || CardLayout::isStaffType(nibble)) {
-                const CardRowInfo row = onMain([&] { return lookUpCard(number, nibble, false); });
+                const CardRowInfo row = onMain([&] { return lookUpCard(number, nibble, false, m_job->by); });
                 if (row.found < 0) {
                     status(DevMsg::CaptionResult, DevResult::QueryFailed);
                     pause(250);

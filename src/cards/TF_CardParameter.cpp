@@ -2,10 +2,6 @@
 
 #include "cards/CardErrors.h"
 #include "cards/DeviceJob.h"
-#include "cards/encoder/CardKeys.h"
-#include "cards/encoder/Encoder.h"
-#include "cards/encoder/EncoderDevice.h"
-#include "cards/encoder/PcscEncoder.h"
 #include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "common/DisplayText.h"
@@ -16,6 +12,10 @@
 #include "data/Database.h"
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
+#include "encoder/CardKeys.h"
+#include "encoder/Encoder.h"
+#include "encoder/EncoderDevice.h"
+#include "encoder/PcscEncoder.h"
 #include "ui_TF_CardParameter.h"
 
 #include <QApplication>

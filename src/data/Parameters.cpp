@@ -1,7 +1,5 @@
 #include "data/Parameters.h"
 
-#include "cards/encoder/CardKeys.h"
-#include "cards/encoder/Encoder.h"
 #include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "common/Feedback.h"
@@ -9,7 +7,9 @@
 #include "data/CardCodes.h"
 #include "data/Database.h"
 #include "data/LocalSettings.h"
-#include "users/Password.h"
+#include "data/Password.h"
+#include "encoder/CardKeys.h"
+#include "encoder/Encoder.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

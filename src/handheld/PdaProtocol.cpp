@@ -1,6 +1,6 @@
 #include "handheld/PdaProtocol.h"
 
-#include "cards/encoder/CardRecords.h"
+#include "encoder/CardRecords.h"
 
 namespace Pda {
 

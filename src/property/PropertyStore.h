@@ -1,5 +1,5 @@
 #pragma once
-#include "cards/CardNumbers.h"
+#include "data/Counters.h"
 #include <QList>
 #include <QString>
 #include <QStringList>

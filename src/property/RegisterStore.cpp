@@ -1,7 +1,7 @@
 #include "property/RegisterStore.h"
 
-#include "cards/CardNumbers.h"
 #include "common/Text.h"
+#include "data/Counters.h"
 #include "data/Database.h"
 #include "property/PropertyStore.h"
 

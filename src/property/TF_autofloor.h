@@ -1,5 +1,5 @@
 #pragma once
-#include "property/TWizardBase.h"
+#include "forms/TWizardBase.h"
 
 class QComboBox;
 class QLabel;

@@ -1,9 +1,9 @@
 #include "property/Tf_door.h"
 
-#include "cards/CardNumbers.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "common/Text.h"
+#include "data/Counters.h"
 #include "data/Database.h"
 #include "property/RegisterStore.h"
 #include "property/TTimeRow.h"

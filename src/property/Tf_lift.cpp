@@ -1,10 +1,10 @@
 #include "property/Tf_lift.h"
 
-#include "cards/CardNumbers.h"
 #include "cards/CardVocabulary.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
 #include "common/Text.h"
+#include "data/Counters.h"
 #include "data/Database.h"
 #include "property/RegisterStore.h"
 #include "property/TTimeRow.h"

@@ -1,8 +1,8 @@
 #include "property/Tf_roomtype.h"
 
-#include "cards/CardNumbers.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "data/Counters.h"
 #include "property/PropertyStore.h"
 #include "property/RegisterStore.h"
 

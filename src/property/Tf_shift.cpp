@@ -1,8 +1,8 @@
 #include "property/Tf_shift.h"
 
-#include "cards/CardNumbers.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "data/Counters.h"
 #include "property/RegisterStore.h"
 #include "property/TTimeRow.h"
 #include "property/TimeRange.h"

@@ -1,8 +1,8 @@
 #include "property/Tf_zone.h"
 
-#include "cards/CardNumbers.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "data/Counters.h"
 #include "data/Database.h"
 #include "property/MemberParsers.h"
 #include "property/Tf_selfloor.h"

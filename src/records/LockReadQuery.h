@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/QueryConditions.h"
+#include "forms/QueryConditions.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/TQueryForm.h"
+#include "forms/TQueryForm.h"
 
 // A column of the open-record windows by its field: the calculated ones ("FLAG_STR",
 // "CARDTYPE_STR", "CARDNO_STR", "OPENTIME_STR", "ISSUETIME_STR", "MODIFYTIME_STR",

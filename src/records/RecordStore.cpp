@@ -1,7 +1,7 @@
 #include "records/RecordStore.h"
 
-#include "cards/encoder/CardLayout.h"
-#include "cards/encoder/CardRecords.h"
+#include "encoder/CardLayout.h"
+#include "encoder/CardRecords.h"
 #include "common/Clock.h"
 #include "common/Feedback.h"
 #include "common/Text.h"

@@ -2,10 +2,10 @@
 
 #include "cards/CardErrors.h"
 #include "cards/CardVocabulary.h"
-#include "cards/encoder/CardLayout.h"
 #include "common/BuildConfig.h"
 #include "common/Messages.h"
 #include "common/MsgBox.h"
+#include "encoder/CardLayout.h"
 #include "records/RecordStore.h"
 
 #include <QCoreApplication>

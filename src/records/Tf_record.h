@@ -1,6 +1,6 @@
 #pragma once
+#include "forms/TQueryForm.h"
 #include "records/LockReadQuery.h"
-#include "reports/TQueryForm.h"
 
 class QComboBox;
 class QLabel;

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/TQueryForm.h"
+#include "forms/TQueryForm.h"
 
 #include <QHash>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/TQueryForm.h"
+#include "forms/TQueryForm.h"
 
 // "通道查询": the passages with their settings. The grid stays empty until "查询".
 class Tf_doorinfo : public TQueryForm

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/TQueryForm.h"
+#include "forms/TQueryForm.h"
 
 // "登录日志": who used the program, from which workstation and when.
 class Tf_loginlog : public TQueryForm

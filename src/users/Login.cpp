@@ -1,9 +1,9 @@
 #include "users/Login.h"
 
-#include "cards/CardNumbers.h"
 #include "common/Clock.h"
+#include "data/Counters.h"
 #include "data/Database.h"
-#include "users/Password.h"
+#include "data/Password.h"
 #include "users/Session.h"
 
 #include <QCoreApplication>

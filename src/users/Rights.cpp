@@ -1,6 +1,8 @@
 #include "users/Rights.h"
 
+#include "cards/DeviceJob.h"
 #include "data/Database.h"
+#include "users/Session.h"
 
 int CardRights[CardRightsSize] = {};
 
@@ -85,3 +87,18 @@ bool LoadCardRights(const QString& userName)
     }
     return true;
 }
+
+DeviceOperator SessionOperator()
+{
+    DeviceOperator op;
+    op.known = true;
+    op.name = CurrentFullName;
+    for (int r : CardRights)
+        op.cardRights << r;
+    return op;
+}
+
+namespace {
+// A program that sets the rights and nothing else of the session installs the source too.
+const bool operatorSourceInstalled = (SetDeviceOperatorSource(&SessionOperator), true);
+} // namespace

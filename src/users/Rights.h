@@ -1,4 +1,6 @@
 #pragma once
+#include "cards/CardRights.h"
+
 #include <QString>
 
 // Command rights of the current role and card-type rights of the current operator.
@@ -12,15 +14,6 @@ bool CommandAllowed(int tag, int role, bool roleFound, const QString& parameter)
 // Reads USERPRIV for the role. False when there is no row or the read failed.
 bool ReadRoleParameter(int role, QString* parameter);
 
-// Card-type rights: ACCESSMARK per card type (UserAccessCard), bits below.
-namespace CardRight {
-constexpr int Issue = 1;
-constexpr int Modify = 2;
-constexpr int Erase = 4;
-constexpr int Read = 8;
-} // namespace CardRight
-constexpr int CardRightsSize = 24;
-
 // The card-type rights a new user gets by default for card types 1..18 (0 outside) by role
 // (2 administrator, 1 duty manager, 0 reception, 100+ custom): reference cards like backup
 // cards, lift and department cards like staff cards.
@@ -32,3 +25,8 @@ bool HasCardRight(int cardType, int mask);
 void ClearCardRights();
 // Clears, then fills CardRights from the user's UserAccessCard rows. False when the read failed.
 bool LoadCardRights(const QString& userName);
+
+// The session as the device worker needs it: the full name and these card-type rights.
+// Installed as the device window's operator source whenever the users layer is linked.
+struct DeviceOperator;
+DeviceOperator SessionOperator();

@@ -1,6 +1,6 @@
 #include "users/Roles.h"
 
-#include "cards/CardNumbers.h"
+#include "data/Counters.h"
 #include "data/Database.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,8 @@
 #include "users/Session.h"
 
+#include "cards/DeviceJob.h"
 #include "data/Schema.h"
+#include "users/Rights.h"
 
 QString CurrentUserName;
 QString CurrentFullName;
@@ -15,6 +17,11 @@ void ClearSession()
     CurrentRole = 0;
     CurrentUserFlag = 0;
 }
+
+namespace {
+// The device window takes a job's operator from this session.
+const bool operatorSourceInstalled = (SetDeviceOperatorSource(&SessionOperator), true);
+} // namespace
 
 QString SessionFullName(const QString& fullName)
 {

@@ -2,13 +2,13 @@
 
 #include "cards/CardErrors.h"
 #include "cards/CardVocabulary.h"
-#include "cards/encoder/Encoder.h"
 #include "common/BuildConfig.h"
 #include "common/HomeFolder.h"
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
+#include "encoder/Encoder.h"
 #include "users/TF_ChangePassword.h"
 
 #include <QEvent>

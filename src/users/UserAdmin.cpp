@@ -1,8 +1,8 @@
 #include "users/UserAdmin.h"
 
 #include "data/Database.h"
+#include "data/Password.h"
 #include "users/Login.h"
-#include "users/Password.h"
 #include "users/Rights.h"
 #include "users/Session.h"
 

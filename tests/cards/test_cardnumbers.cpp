@@ -1,4 +1,4 @@
-// Card numbers, holder slots, erase counters and the general number services.
+// Card numbers, holder slots and erase counters (the general number services: test_counters).
 #include "TestDb.h"
 #include "cards/CardNumbers.h"
 #include "common/Clock.h"
@@ -373,75 +373,6 @@ private slots:
         QCOMPARE(NewCardNumber(9), 1);
         QVERIFY(MYDATA->CommitTrans());
         QCOMPARE(NewCardNumber(9), 2);
-    }
-
-    void nextIdShifts_data()
-    {
-        QTest::addColumn<QList<int>>("present");
-        QTest::addColumn<int>("next");
-        QList<int> all, fifteen, gap;
-        for (int i = 1; i <= 16; ++i) {
-            all << i;
-            if (i <= 15)
-                fifteen << i;
-            if (i != 15)
-                gap << i;
-        }
-        QTest::newRow("empty") << QList<int>() << 1;
-        QTest::newRow("1..16 all used") << all << 0;
-        QTest::newRow("1..15") << fifteen << 16;
-        QTest::newRow("1..14 and 16") << gap << 15;
-        QTest::newRow("only 16") << QList<int>{16} << 1;
-    }
-    void nextIdShifts()
-    {
-        QFETCH(QList<int>, present);
-        QFETCH(int, next);
-        QVERIFY(MYDATA->ExecSql("DELETE FROM Shift"));
-        for (int id : present)
-            QVERIFY(MYDATA->ExecSql("INSERT INTO Shift (SHIFTID,CODE,NAME) VALUES (?,?,?)",
-                                    {id, QString::number(id), "S"}));
-        QCOMPARE(NextId(IdKind::Shift), next);
-    }
-
-    void nextIdKinds()
-    {
-        for (int kind : {101, 102, 103, 104, 201, 202, 301, 401, 402})
-            QVERIFY2(NextId(kind) >= 1, qPrintable(QString::number(kind)));
-        QCOMPARE(NextIdLimit(402), 65534);
-        QCOMPARE(NextIdLimit(103), 64);
-        QCOMPARE(NextId(999), -1);
-        room(1);
-        room(7);
-        QCOMPARE(NextId(IdKind::Room), 8);
-        room(65534);
-        QCOMPARE(NextId(IdKind::Room), 2);
-    }
-
-    void dailySerial()
-    {
-        QCOMPARE(DailySerial(2), QString("202405170001"));
-        QCOMPARE(DailySerial(2), QString("202405170002"));
-        QCOMPARE(DailySerial(3), QString("202405170001"));
-        Clock::setNow(Today.addDays(1));
-        QCOMPARE(DailySerial(2), QString("202405180001"));
-        QVERIFY(MYDATA->ExecSql("UPDATE SN SET MAXNUMBER=12345 WHERE SNID=2"));
-        QCOMPARE(DailySerial(2), QString("2024051812346")); // longer numbers are not cut
-    }
-
-    void namedCounter()
-    {
-        QCOMPARE(NamedCounter("GroupId", 100), 101);
-        QCOMPARE(intOf("SELECT INTVALUE FROM MAXNUM WHERE VALUENAME='GroupId'"), 101);
-        QCOMPARE(NamedCounter("groupid", 100), 102); // names compare without case
-        QCOMPARE(NamedCounter("JobId", 0), 1);
-        QVERIFY(MYDATA->ExecSql("UPDATE MAXNUM SET INTVALUE=100000000 WHERE VALUENAME='JobId'"));
-        QCOMPARE(NamedCounter("JobId", 0), 0); // wraps
-        QCOMPARE(NamedCounter("JobId", 0), 1);
-        QVERIFY(MYDATA->ExecSql("ALTER TABLE MAXNUM RENAME TO MAXNUM_x"));
-        QCOMPARE(NamedCounter("JobId", 0), 0);
-        QCOMPARE(DailySerial(2).isEmpty(), false);
-        QVERIFY(MYDATA->ExecSql("ALTER TABLE MAXNUM_x RENAME TO MAXNUM"));
     }
 };
 

@@ -1,13 +1,13 @@
 // Schema ladder, default rows, parameter loading and the start-up purge, on both back ends.
 #include "TestDb.h"
-#include "cards/encoder/NullEncoder.h"
 #include "common/BuildConfig.h"
 #include "common/Clock.h"
 #include "data/Database.h"
 #include "data/Housekeeping.h"
 #include "data/Parameters.h"
+#include "data/Password.h"
 #include "data/Schema.h"
-#include "users/Password.h"
+#include "encoder/NullEncoder.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,12 +1,12 @@
 #pragma once
 // What the fuzz targets share: a Qt application object for the code that needs one, the
 // installation the card targets read with, and a card image made of the input.
-#include "cards/encoder/CardLayout.h"
-#include "cards/encoder/LockModel.h"
-#include "cards/encoder/MifareCard.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "data/Schema.h"
+#include "encoder/CardLayout.h"
+#include "encoder/LockModel.h"
+#include "encoder/MifareCard.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // A card presented at the encoder (a guest can bring any card): the card record as the
 // program reads it, the lock logs a staff or data card carries, and the texts shown for them.
 #include "FuzzSetup.h"
-#include "cards/encoder/CardRecords.h"
+#include "encoder/CardRecords.h"
 #include "records/RecordDecode.h"
 #include "records/RecordTexts.h"
 

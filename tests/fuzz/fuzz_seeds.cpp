@@ -3,8 +3,8 @@
 // the record areas of both, the programmer's answers while its log is read, datagrams and
 // settings files. Run it again when a layout changes: fuzz_seeds tests/fuzz/corpus
 #include "FuzzSetup.h"
-#include "cards/encoder/CardRecords.h"
 #include "common/Datagram.h"
+#include "encoder/CardRecords.h"
 #include "handheld/PdaProtocol.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "CardFixtures.h"
-#include "cards/encoder/VirtualEncoder.h"
+#include "encoder/VirtualEncoder.h"
 #include "handheld/QFontGlyphSource.h"
 #include "handheld/VirtualHandheld.h"
 #include "records/RecordDecode.h"

@@ -2,8 +2,8 @@
 // lock model, a data card and a staff card read in "读数据卡".
 #include "DeviceFixture.h"
 #include "RecordFixture.h"
-#include "cards/encoder/CardRecords.h"
 #include "common/Feedback.h"
+#include "encoder/CardRecords.h"
 #include "records/TF_ReadQueryCard.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Storing lock reads and card logs, on both back ends.
 #include "RecordFixture.h"
-#include "cards/encoder/CardKeys.h"
-#include "cards/encoder/CardLayout.h"
-#include "cards/encoder/CardRecords.h"
+#include "encoder/CardKeys.h"
+#include "encoder/CardLayout.h"
+#include "encoder/CardRecords.h"
 #include "common/Clock.h"
 #include "common/Feedback.h"
 #include "data/Parameters.h"

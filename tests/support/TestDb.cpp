@@ -7,7 +7,7 @@
 #include "data/LocalSettings.h"
 #include "data/Parameters.h"
 #include "data/Schema.h"
-#include "users/Password.h"
+#include "data/Password.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -6,7 +6,7 @@
 #include "common/MsgBox.h"
 #include "common/SystemErrorText.h"
 #include "data/Database.h"
-#include "users/Password.h"
+#include "data/Password.h"
 #include "users/Rights.h"
 #include "users/Session.h"
 #include "users/TCardRightsGrid.h"

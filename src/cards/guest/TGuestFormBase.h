@@ -1,5 +1,5 @@
 #pragma once
-#include "cards/CardFormBase.h"
+#include "cards/guest/CardFormBase.h"
 #include "cards/guest/GuestIssue.h"
 #include "common/Messages.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "cards/CardVocabulary.h"
-#include "reports/QueryConditions.h"
+#include "forms/QueryConditions.h"
 
 #include <QHash>
 #include <QSet>

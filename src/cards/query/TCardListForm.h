@@ -1,6 +1,6 @@
 #pragma once
 #include "cards/query/CardQuery.h"
-#include "reports/TQueryForm.h"
+#include "forms/TQueryForm.h"
 
 class QCheckBox;
 class QComboBox;

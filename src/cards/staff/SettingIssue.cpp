@@ -2,7 +2,7 @@
 
 #include "cards/CardNumbers.h"
 #include "cards/CardVocabulary.h"
-#include "cards/encoder/CardLayout.h"
+#include "encoder/CardLayout.h"
 #include "common/Clock.h"
 #include "common/DateStamp.h"
 #include "data/CardCodes.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "cards/CardFormBase.h"
+#include "cards/guest/CardFormBase.h"
 #include "cards/CardVocabulary.h"
 #include "cards/DeviceJob.h"
 #include "cards/staff/SettingIssue.h"

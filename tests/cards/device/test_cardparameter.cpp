@@ -3,14 +3,14 @@
 #include "LockConfigLoader.h"
 #include "cards/CardErrors.h"
 #include "cards/TF_CardParameter.h"
-#include "cards/encoder/CardKeys.h"
-#include "cards/encoder/CardStore.h"
-#include "cards/encoder/EncoderDevice.h"
-#include "cards/encoder/PcscEncoder.h"
 #include "common/DisplayText.h"
 #include "common/HomeFolder.h"
 #include "common/SystemErrorText.h"
 #include "data/LocalSettings.h"
+#include "encoder/CardKeys.h"
+#include "encoder/CardStore.h"
+#include "encoder/EncoderDevice.h"
+#include "encoder/PcscEncoder.h"
 
 #include <QApplication>
 #include <QCheckBox>

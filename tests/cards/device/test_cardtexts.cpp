@@ -1,10 +1,10 @@
 #include "DeviceFixture.h"
 #include "cards/CardErrors.h"
 #include "cards/TDeviceThread.h"
-#include "cards/encoder/CardLayout.h"
 #include "common/DisplayText.h"
 #include "common/SystemErrorText.h"
 #include "data/CardWriteGate.h"
+#include "encoder/CardLayout.h"
 
 // Result texts, card details, the issue record's layout, the CardInfo inserts by card type,
 // and the erase / modify helpers with their retry question.

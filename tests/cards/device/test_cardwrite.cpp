@@ -2,7 +2,7 @@
 #include "cards/CardErrors.h"
 #include "cards/DeviceJob.h"
 #include "cards/TDeviceThread.h"
-#include "cards/encoder/VirtualEncoder.h"
+#include "encoder/VirtualEncoder.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
 

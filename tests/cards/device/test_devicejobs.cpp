@@ -1,7 +1,7 @@
 #include "DeviceFixture.h"
 #include "cards/CardErrors.h"
 #include "cards/TDeviceThread.h"
-#include "cards/encoder/CardLayout.h"
+#include "encoder/CardLayout.h"
 
 #include <QTranslator>
 
@@ -162,6 +162,30 @@ private slots:
         QCOMPARE(
             cardRows(QStringLiteral("CARDTYPE=9 AND STATUS=1 AND CARDID=?"), {CardIdColumnValue(staffUid)}),
             1);
+    }
+
+    // A job that names its operator runs with that name and those rights, whatever the
+    // session holds: the worker reads no session of its own.
+    void jobNamingItsOperatorRunsForIt()
+    {
+        const uint32_t staffUid = issueOne(Rec::staff(101, start, end));
+        QVERIFY(staffUid);
+        const int staffNo = cardNumbers(CardType::Staff).value(0);
+        MsgBox::clearShown();
+        MsgBox::setNextAnswer(QMessageBox::Yes);
+        DeviceJob job = Rec::job(Rec::guest(101, QStringLiteral("101"), start, end), 1);
+        job.by.known = true;
+        job.by.name = QStringLiteral("夜班");
+        job.by.cardRights = QList<int>(CardRightsSize, CardRight::Issue | CardRight::Read | CardRight::Erase);
+        ClearCardRights();
+        CurrentFullName = QStringLiteral("测试员");
+        QCOMPARE(rig->runJob(job, [staffUid](CardOperator& op) { op.queue = {staffUid}; }), 1);
+        QCOMPARE(rig->status(staffNo), int(CardStatus::Erased));
+        QCOMPARE(MYDATA->Scalar(QStringLiteral("SELECT ERASER FROM CardInfo WHERE CARDNO=?"), {staffNo})
+                     .toString(),
+                 QStringLiteral("夜班"));
+        QCOMPARE(cardRows(QStringLiteral("CARDTYPE=9 AND STATUS=1 AND ISSUER=?"), {QStringLiteral("夜班")}),
+                 1);
     }
 
     void validStaffCardKeptOnNo()

@@ -3,8 +3,8 @@
 // database and the lock model.
 #include "DeviceFixture.h"
 #include "cards/CardErrors.h"
-#include "cards/encoder/PcscEncoder.h"
-#include "cards/encoder/VirtualPcscCard.h"
+#include "encoder/PcscEncoder.h"
+#include "encoder/VirtualPcscCard.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "DeviceFixture.h"
 #include "cards/TF_ReadCard.h"
-#include "cards/encoder/CardRecords.h"
+#include "encoder/CardRecords.h"
 
 // Reading cards: the read window (operation 4) and the record-read job (operation 6).
 class TestReadCard : public QObject

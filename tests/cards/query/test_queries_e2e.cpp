@@ -2,8 +2,8 @@
 // a new first card of its room was used there: the device worker on the virtual encoder,
 // the lock model and the data-card read.
 #include "DeviceFixture.h"
-#include "cards/encoder/CardStore.h"
 #include "cards/query/CardLoss.h"
+#include "encoder/CardStore.h"
 #include "records/RecordTexts.h"
 #include "records/TF_ReadQueryCard.h"
 #include "records/Tf_record.h"

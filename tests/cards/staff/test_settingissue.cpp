@@ -1,8 +1,8 @@
 #include "StaffFixture.h"
 #include "cards/CardNumbers.h"
-#include "cards/encoder/CardRecords.h"
 #include "cards/staff/SettingCardChange.h"
 #include "common/DateStamp.h"
+#include "encoder/CardRecords.h"
 
 #include <QProcess>
 

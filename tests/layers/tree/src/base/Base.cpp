@@ -1,0 +1,6 @@
+#include "base/Base.h"
+
+QString BaseName()
+{
+    return QStringLiteral("base");
+}

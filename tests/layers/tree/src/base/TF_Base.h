@@ -1,0 +1,6 @@
+#pragma once
+#include <QWidget>
+
+class TF_Base : public QWidget
+{
+};

@@ -1,0 +1,3 @@
+#include "top/TF_Top.h"
+
+#include <QMessageBox>

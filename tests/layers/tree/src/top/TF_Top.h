@@ -1,0 +1,2 @@
+#pragma once
+#include "base/TF_Base.h"
