@@ -6,7 +6,6 @@
 #include "cards/staff/StaffIssue.h"
 #include "cards/staff/Tf_managecard.h"
 #include "common/HomeFolder.h"
-#include "common/MainState.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
@@ -63,12 +62,11 @@ int main(int argc, char** argv)
     LiftFlag = 2;
     for (int& r : CardRights)
         r = 15;
-    StaffCardType = CardType::Staff;
 
     const qint64 windowMs = median([] {
         QElapsedTimer t;
         t.start();
-        Tf_managecard w;
+        Tf_managecard w(nullptr, CardType::Staff);
         w.resize(1280, 1024);
         w.show();
         QApplication::processEvents();

@@ -7,7 +7,6 @@
 #include "cards/staff/EraseTargetModel.h"
 #include "cards/staff/Tf_syscard.h"
 #include "common/HomeFolder.h"
-#include "common/MainState.h"
 #include "common/MsgBox.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
@@ -68,12 +67,11 @@ int main(int argc, char** argv)
     ParkFlag = 1;
     for (int& r : CardRights)
         r = 15;
-    SysCardType = CardType::Parameter;
 
     const qint64 windowMs = median([] {
         QElapsedTimer t;
         t.start();
-        Tf_syscard w;
+        Tf_syscard w(nullptr, CardType::Parameter);
         w.resize(1280, 1024);
         w.show();
         QApplication::processEvents();
@@ -84,8 +82,7 @@ int main(int argc, char** argv)
         return ms;
     });
 
-    SysCardType = CardType::Erase;
-    Tf_syscard w;
+    Tf_syscard w(nullptr, CardType::Erase);
     w.resize(1280, 1024);
     w.show();
     QApplication::processEvents();

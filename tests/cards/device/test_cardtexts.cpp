@@ -319,14 +319,14 @@ private slots:
         rig->enc->failNextOperation(0xFFFF000D);
         MsgBox::clearShown();
         MsgBox::setNextAnswer(QMessageBox::Cancel);
-        QCOMPARE(EraseCardWithRetry(issued.keyData(), issued.cardId(), markErased), 0xFFFF000Du);
+        QCOMPARE(EraseCardWithRetry(issued.keyData(), issued.cardId(), markErased, WindowCardQuestions()), 0xFFFF000Du);
         QCOMPARE(MsgBox::shownTexts(), QStringList{"写卡失败！"});
         QVERIFY(!MYDATA->InTransaction());
         QCOMPARE(rig->status(no), 1);
         // Retry: both change.
         rig->enc->failNextOperation(0xFFFF000D);
         MsgBox::setNextAnswer(QMessageBox::Retry);
-        QCOMPARE(EraseCardWithRetry(issued.keyData(), issued.cardId(), markErased), 0u);
+        QCOMPARE(EraseCardWithRetry(issued.keyData(), issued.cardId(), markErased, WindowCardQuestions()), 0u);
         QCOMPARE(rig->status(no), 3);
         QByteArray key;
         uint32_t id = 0;
@@ -361,7 +361,7 @@ private slots:
         auto markErased = [no] {
             return MYDATA->ExecSql("UPDATE CardInfo SET STATUS=3 WHERE CARDNO=?", {no});
         };
-        QCOMPARE(EraseCardWithRetry(issued.keyData(), issued.cardId(), markErased), 0u);
+        QCOMPARE(EraseCardWithRetry(issued.keyData(), issued.cardId(), markErased, WindowCardQuestions()), 0u);
         QVERIFY(rig->enc->eraseThread && rig->enc->eraseThread != QThread::currentThread());
         QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
         QVERIFY(!CardWriteGate::Busy());
@@ -384,12 +384,12 @@ private slots:
         };
         // The card is not on the reader: the row keeps its old end time.
         MsgBox::setNextAnswer(QMessageBox::Cancel);
-        QVERIFY(ModifyCardWithRetry(r.issueArgs(), r.cardId(), extend) != 0);
+        QVERIFY(ModifyCardWithRetry(r.issueArgs(), r.cardId(), extend, WindowCardQuestions()) != 0);
         QCOMPARE(
             MYDATA->Scalar("SELECT COUNT(*) FROM CardInfo WHERE CARDNO=? AND ENDTIME=?", {no, end}).toInt(),
             1);
         rig->enc->putCard(r.cardId());
-        QCOMPARE(ModifyCardWithRetry(r.issueArgs(), r.cardId(), extend), 0u);
+        QCOMPARE(ModifyCardWithRetry(r.issueArgs(), r.cardId(), extend, WindowCardQuestions()), 0u);
         QCOMPARE(
             MYDATA->Scalar("SELECT COUNT(*) FROM CardInfo WHERE CARDNO=? AND ENDTIME=?", {no, r.endTime()})
                 .toInt(),

@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(content.lockIds(), QList<uint16_t>{101});
         QCOMPARE(content.end, end);
 
-        QCOMPARE(EraseCardWithRetry(keyData.left(3), uid), Success);
+        QCOMPARE(EraseCardWithRetry(keyData.left(3), uid, {}, WindowCardQuestions()), Success);
         QVERIFY(rig->enc->store().load(uid, &image) == CardStore::Loaded);
         QCOMPARE(image.image().toHex(), MifareCard::blank(uid).image().toHex());
         rig->enc->takeCard();
