@@ -873,14 +873,6 @@ Create a new database?</translation>
         <source> 请更换电池</source>
         <translation> Please replace the battery</translation>
     </message>
-    <message>
-        <source>已验证</source>
-        <translation>Verified</translation>
-    </message>
-    <message>
-        <source>未验证（操作员确认保存）</source>
-        <translation>Not verified (stored on the operator's word)</translation>
-    </message>
 </context>
 <context>
     <name>Login</name>
@@ -1154,6 +1146,14 @@ Qt's own options work as well, for example -platform offscreen.
 </context>
 <context>
     <name>RecordTexts</name>
+    <message>
+        <source>已验证</source>
+        <translation>Verified</translation>
+    </message>
+    <message>
+        <source>未验证（操作员确认保存）</source>
+        <translation>Not verified (stored on the operator's word)</translation>
+    </message>
     <message>
         <source>数据卡 %1</source>
         <translation>Data card %1</translation>
@@ -5598,6 +5598,10 @@ Open the file now?</translation>
 </context>
 <context>
     <name>Tf_recordquery</name>
+    <message>
+        <source>记录验证</source>
+        <translation>Records verified</translation>
+    </message>
     <message>
         <source>记录查询</source>
         <translation>Record Query</translation>

@@ -80,7 +80,7 @@ LockPanel lockPanelOf(const QSqlRecord& r, const QString& floorName, const QStri
     p.cardOrder = RecordTexts::cardOrderText(intOf(r, "CARDORD"));
     const QVariant sealed = r.value(QStringLiteral("SEALED"));
     if (!sealed.isNull()) {
-        p.sealed = sealed.toInt() == 1 ? Text::tr("已验证") : Text::tr("未验证（操作员确认保存）");
+        p.sealed = RecordTexts::sealedText(sealed);
         p.sealedRed = sealed.toInt() != 1;
     }
     return p;

@@ -43,6 +43,10 @@ QueryColumn RecordColumn(const QString& field, const char* caption)
     } else if (field == QLatin1String("MODIFYTIME_STR")) {
         text = [](const QSqlRecord& r) { return RecordTexts::dateTimeText(timeOf(r, "MODIFYTIME")); };
         dateField = stored;
+    } else if (field == QLatin1String("SEALED_STR")) {
+        // Not sortable: no index orders a million records by it.
+        text = [](const QSqlRecord& r) { return RecordTexts::sealedText(r.value(QLatin1String("SEALED"))); };
+        return QueryColumn::calculated(field, caption, text);
     } else if (field == QLatin1String("LOCKKIND_STR")) {
         text = [](const QSqlRecord& r) {
             return RecordTexts::lockKindText(intOf(r, "LOCKKIND"), intOf(r, "DOORID"));

@@ -71,6 +71,13 @@ QString cardOrderText(int cardOrder)
     return cardOrder >= 1 ? Text::tr("数据卡 %1").arg(cardOrder) : QString();
 }
 
+QString sealedText(const QVariant& sealed)
+{
+    if (sealed.isNull())
+        return QString();
+    return sealed.toInt() == 1 ? Text::tr("已验证") : Text::tr("未验证（操作员确认保存）");
+}
+
 QString cardHeldFlagText(int flag)
 {
     if (flag == 0)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QVariant>
 #include <QDateTime>
 #include <QString>
 
@@ -20,6 +21,10 @@ QString lockKindText(int lockKind, int doorId);
 // number n (1..9), "PDA" for a read through the handheld programmer (10 and above); nothing
 // for an order the system does not give.
 QString cardOrderText(int cardOrder);
+// Whether a read came sealed by a lock of the installation (RecordMain.SEALED): "已验证" for 1,
+// "未验证（操作员确认保存）" for 0 (stored on the operator's word), empty for a read without the
+// mark (stored before reads were sealed, or through the handheld programmer).
+QString sealedText(const QVariant& sealed);
 // State of a card-held record: normally-open entered or left; FLAG 0 shows nothing.
 QString cardHeldFlagText(int flag);
 } // namespace RecordTexts

@@ -23,7 +23,7 @@ Tf_recordquery::Tf_recordquery(QWidget* parent) : TQueryForm("Tf_recordquery", T
     setStatement(
         QStringLiteral("SELECT RecordMain.LOCKNO AS LOCKNO,RecordMain.LOCKKIND AS LOCKKIND,"
                        "RecordMain.DOORID AS DOORID,RecordMain.READTIME AS READTIME,"
-                       "RecordMain.READNO AS READNO,d.RECORDNO AS RECORDNO,d.RECORDSTR AS RECORDSTR,"
+                       "RecordMain.READNO AS READNO,RecordMain.SEALED AS SEALED,d.RECORDNO AS RECORDNO,d.RECORDSTR AS RECORDSTR,"
                        "d.FLAG AS FLAG,d.CARDNO AS CARDNO,d.CARDTYPE AS CARDTYPE,d.OPENTIME AS OPENTIME,"
                        "d.VALID AS VALID,d.STATUS AS STATUS,d.HOLDER AS HOLDER,d.IDNO AS IDNO,"
                        "d.ISSUER AS ISSUER,d.ISSUETIME AS ISSUETIME,d.MODIFIER AS MODIFIER,"
@@ -89,7 +89,8 @@ Tf_recordquery::Tf_recordquery(QWidget* parent) : TQueryForm("Tf_recordquery", T
                 RecordColumn(QStringLiteral("ISSUER"), T("发行人")),
                 RecordColumn(QStringLiteral("ISSUETIME_STR"), T("发行时间")),
                 RecordColumn(QStringLiteral("MODIFIER"), T("修改人")),
-                RecordColumn(QStringLiteral("MODIFYTIME_STR"), T("修改时间"))});
+                RecordColumn(QStringLiteral("MODIFYTIME_STR"), T("修改时间")),
+                RecordColumn(QStringLiteral("SEALED_STR"), T("记录验证"))});
     retranslateFilters();
 }
 

@@ -199,6 +199,22 @@ private slots:
         QCOMPARE(w.exportTitle(), QStringLiteral("记录查询"));
     }
 
+    // Whether each record's read came sealed, in the last column; the column does not sort.
+    void recordQueryShowsTheSeal()
+    {
+        QVERIFY(MYDATA->ExecSql(QStringLiteral("UPDATE RecordMain SET SEALED=0 WHERE READNO=3"), {}));
+        Tf_recordquery w;
+        w.show();
+        w.queryButton()->click();
+        const int last = w.columns().size() - 1;
+        QCOMPARE(w.columns().at(last).field, QStringLiteral("SEALED_STR"));
+        QCOMPARE(column(w, last), QStringList(3, QStringLiteral("未验证（操作员确认保存）")));
+        QVERIFY(w.columns().at(last).sortField.isEmpty());
+        QVERIFY(MYDATA->ExecSql(QStringLiteral("UPDATE RecordMain SET SEALED=1 WHERE READNO=3"), {}));
+        w.queryButton()->click();
+        QCOMPARE(column(w, last), QStringList(3, QStringLiteral("已验证")));
+    }
+
     void recordQueryConditions_data()
     {
         QTest::addColumn<int>("from"); // read choice indexes (0 newest); -1 unticked
